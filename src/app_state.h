@@ -19,16 +19,21 @@ enum class WindowMode {
     ExclusiveFullscreen = 3
 };
 
+// Each field says what it holds and which unit writes it; every unit may read every field.
 struct AppState {
-    SDL_Window *mainWindow;
-    SDL_Renderer *mainRenderer;
-    SDL_Texture *canvas;
-    SDL_Rect contentRect;
-    SDL_DisplayMode displayMode;
-    SDL_Event polledEvent;
-    WindowMode windowMode;
-    std::uint32_t displayModeIndex;
-    bool mouseConfined;
+    SDL_Window *mainWindow;         // the one window; created and destroyed by event_loop
+    SDL_Renderer *mainRenderer;     // accelerated, vertical-sync, render targets; event_loop
+    SDL_Texture *canvas;            // the 400 × 225 picture, a render target; event_loop
+    SDL_Rect contentRect;           // where the canvas is shown, in window coordinates;
+                                    // content_rect, on every size change
+    SDL_DisplayMode displayMode;    // the mode handed to the window for exclusive fullscreen;
+                                    // window_modes, read from display 0 just before each use
+    SDL_Event polledEvent;          // the event most recently polled; event_loop
+    WindowMode windowMode;          // the mode the window was last put in; window_modes
+    std::uint32_t displayModeIndex; // index into display 0's mode list, largest first; moved by
+                                    // window_modes on Page Up and Page Down, never reset
+    bool mouseConfined;             // whether Tab holds the pointer in the canvas;
+                                    // mouse_confinement
 };
 
 // Owned by the event loop for the whole run; zero-initialised before start-up.
