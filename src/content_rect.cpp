@@ -15,14 +15,19 @@ static int roundToNearest(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-void recomputeContentRect(int newWidth, int newHeight)
+SDL_Rect contentRectFor(int windowWidth, int windowHeight)
 {
-    int w = newWidth;
-    int h = roundToNearest(newWidth * HEIGHT_FROM_WIDTH);
-    if (h > newHeight) {
-        h = newHeight;
-        w = roundToNearest(newHeight * WIDTH_FROM_HEIGHT);
+    int w = windowWidth;
+    int h = roundToNearest(windowWidth * HEIGHT_FROM_WIDTH);
+    if (h > windowHeight) {
+        h = windowHeight;
+        w = roundToNearest(windowHeight * WIDTH_FROM_HEIGHT);
     }
     // Integer division drops the odd half pixel, so the left or top bar is the narrower one.
-    appState.contentRect = SDL_Rect{(newWidth - w) / 2, (newHeight - h) / 2, w, h};
+    return SDL_Rect{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+}
+
+void recomputeContentRect(int newWidth, int newHeight)
+{
+    appState.contentRect = contentRectFor(newWidth, newHeight);
 }

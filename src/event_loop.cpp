@@ -45,9 +45,11 @@ void startUp()
     if (!videoDriverShowsWindows())
         abandonStartUp("no display to open a window on", nullptr);
 
-    // Created hidden and without a size: it is sized, placed and limited before it is shown.
+    // Created hidden, then sized, placed and limited before it is shown. It is created at its
+    // default size because Wayland takes the size of the first picture as the window's own.
     appState.mainWindow =
-        SDL_CreateWindow(WINDOW_TITLE, 0, 0, 0, 0, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        SDL_CreateWindow(WINDOW_TITLE, 0, 0, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!appState.mainWindow)
         abandonStartUp("cannot create the window", SDL_GetError());
     appState.mainRenderer = SDL_CreateRenderer(
@@ -63,6 +65,8 @@ void startUp()
     resetWindowGeometry();
     SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
     SDL_ShowWindow(appState.mainWindow);
+    // Again once shown: SDL 2.26 does not tell a Wayland compositor a hidden window's minimum.
+    SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
 
     appState.windowMode = WindowMode::Windowed;
     appState.displayModeIndex = 0;
@@ -149,9 +153,10 @@ void dispatchEvent()
     }
 }
 
-// Fullscreen, the display mode and the mouse grab go with the window; SDL undoes them.
+// Fullscreen and the display mode go with the window; SDL undoes them.
 void shutDown()
 {
+    releaseMouseConfinement();
     SDL_DestroyTexture(appState.canvas);
     SDL_DestroyRenderer(appState.mainRenderer);
     SDL_DestroyWindow(appState.mainWindow);

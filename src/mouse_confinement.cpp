@@ -23,3 +23,11 @@ void refreshMouseConfinement()
     if (appState.mouseConfined)
         SDL_SetWindowMouseRect(appState.mainWindow, &appState.contentRect);
 }
+
+// Before the window is destroyed: SDL 2.26 on X11 frees a confined window's data and then tears
+// its pointer barriers down through it. Freed first, the pointer has no barriers to tear down.
+void releaseMouseConfinement()
+{
+    if (appState.mouseConfined)
+        toggleMouseConfinement();
+}

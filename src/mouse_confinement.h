@@ -4,3 +4,4 @@
 
 void toggleMouseConfinement();
 void refreshMouseConfinement();
+void releaseMouseConfinement();

@@ -4,6 +4,7 @@
 #include "window_modes.h"
 
 #include "app_state.h"
+#include "content_rect.h"
 
 #include <cstdint>
 
@@ -33,6 +34,15 @@ static void leaveMaximized(Uint32 flags)
 {
     if (flags & SDL_WINDOW_MAXIMIZED)
         SDL_RestoreWindow(appState.mainWindow);
+}
+
+// SDL switches the display the window stands on, but the modes stepped through are display 0's:
+// a window elsewhere is first brought there, centred. A window already there stays in place.
+static void moveOntoTheModesDisplay()
+{
+    if (SDL_GetWindowDisplayIndex(appState.mainWindow) != DISPLAY_INDEX)
+        SDL_SetWindowPosition(appState.mainWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(DISPLAY_INDEX),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(DISPLAY_INDEX));
 }
 
 // Read just before each use: the chosen index may have moved since the last one.
@@ -83,17 +93,23 @@ void enterExclusiveFullscreen()
         return;
     leaveFullscreen(flags);
     leaveMaximized(flags);
+    moveOntoTheModesDisplay();
     readChosenDisplayMode();
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
     SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
 }
 
-// The window takes the canvas's size, so the next size change leaves no bars.
+// The window takes the canvas's size, so the next size change leaves no bars. The fit is taken
+// from the size SDL holds for the window, not from the content rectangle: right after W, M, F or
+// E, SDL already holds the size just asked for while the size change is still on its way.
 void fitWindowToContent()
 {
     if (appState.windowMode != WindowMode::Windowed)
         return;
-    SDL_SetWindowSize(appState.mainWindow, appState.contentRect.w, appState.contentRect.h);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(appState.mainWindow, &width, &height);
+    const SDL_Rect fit = contentRectFor(width, height);
+    SDL_SetWindowSize(appState.mainWindow, fit.w, fit.h);
 }
 
 // SDL lists a display's modes from the largest to the smallest: Page Down (+1) goes smaller.
@@ -114,6 +130,7 @@ void stepDisplayMode(int delta)
     }
     readChosenDisplayMode();
     SDL_SetWindowFullscreen(appState.mainWindow, 0);
+    moveOntoTheModesDisplay();
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
     SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
 }

@@ -38,19 +38,21 @@ class StartUp : public ::testing::Test
     }
 };
 
+// Created at its default size, so that Wayland does not take a 1 × 1 first picture as the
+// window's size; the minimum is set again once shown, when SDL hands it to Wayland.
 TEST_F(StartUp, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
 {
     startUp();
     EXPECT_THAT(standIn::calls(),
                 ElementsAre("SDL_Init(0x20)", "SDL_GetHint(\"SDL_VIDEODRIVER\")",
                             "SDL_GetCurrentVideoDriver()",
-                            "SDL_CreateWindow(\"Window modes demo\", 0, 0, 0, 0, 0x28)",
+                            "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)",
                             "SDL_CreateRenderer(window, -1, 0xe)",
                             "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
                             "SDL_SetWindowSize(window, 800, 600)",
                             "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
-                            "SDL_SetWindowMinimumSize(window, 400, 225)",
-                            "SDL_ShowWindow(window)"));
+                            "SDL_SetWindowMinimumSize(window, 400, 225)", "SDL_ShowWindow(window)",
+                            "SDL_SetWindowMinimumSize(window, 400, 225)"));
 }
 
 TEST_F(StartUp, LeavesTheStateAtItsStartValues)
@@ -75,7 +77,7 @@ TEST_F(StartUp, AcceptsADriverWithoutAScreenWhenTheUserAskedForIt)
     standIn::script.videoDriver = "offscreen";
     standIn::script.videoDriverHint = "offscreen";
     startUp();
-    EXPECT_EQ(standIn::calls().back(), "SDL_ShowWindow(window)");
+    EXPECT_EQ(standIn::calls().back(), "SDL_SetWindowMinimumSize(window, 400, 225)");
 }
 
 struct FailureCase {
@@ -98,7 +100,8 @@ const FailureCase failureCases[] = {
      "SDL_GetCurrentVideoDriver()\nSDL_Quit()\n"},
     {"WindowFails", [](standIn::Script &s) { s.windowFails = true; },
      "window-modes-demo: cannot create the window: stand-in error",
-     "SDL_CreateWindow(\"Window modes demo\", 0, 0, 0, 0, 0x28)\nSDL_GetError()\nSDL_Quit()\n"},
+     "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)\nSDL_GetError()\n"
+     "SDL_Quit()\n"},
     {"RendererFails", [](standIn::Script &s) { s.rendererFails = true; },
      "window-modes-demo: cannot create the renderer: stand-in error",
      "SDL_CreateRenderer(window, -1, 0xe)\nSDL_GetError()\nSDL_DestroyWindow(window)\n"
@@ -128,7 +131,7 @@ TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
     c.arrange(standIn::script);
     EXPECT_EXIT(
         {
-            standIn::writeCallsAtExit();
+            standIn::expectProgramEnd();
             startUp();
         },
         ExitedWithCode(1),
@@ -239,7 +242,7 @@ TEST_P(QuitDeathTest, ShutsDownInReverseOrderAndExitsWithStatus0)
 {
     EXPECT_EXIT(
         {
-            standIn::writeCallsAtExit();
+            standIn::expectProgramEnd();
             deliver(GetParam().event);
         },
         ExitedWithCode(0), ::testing::StrEq(SHUTDOWN_CALLS));
@@ -247,6 +250,23 @@ TEST_P(QuitDeathTest, ShutsDownInReverseOrderAndExitsWithStatus0)
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitDeathTest, ::testing::ValuesIn(quitCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// With the pointer confined, it is freed before the window goes, and nothing else changes.
+TEST_F(DispatchDeathTest, QuitWithThePointerConfinedFreesItBeforeTheWindowGoes)
+{
+    deliver(standIn::sizeChanged(800, 600));
+    deliver(keyDown(SDL_SCANCODE_TAB));
+    standIn::clearCalls();
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            deliver(keyDown(SDL_SCANCODE_ESCAPE));
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq(std::string("SDL_SetWindowMouseRect(window, NULL)\n"
+                                     "SDL_SetWindowGrab(window, 0)\n") +
+                         SHUTDOWN_CALLS));
+}
 
 // ---- The loop ----
 
@@ -269,7 +289,7 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
                               "SDL_RenderPresent(renderer)\n";
     EXPECT_EXIT(
         {
-            standIn::writeCallsAtExit();
+            standIn::expectProgramEnd();
             runEventLoop();
         },
         ExitedWithCode(0),

@@ -108,8 +108,9 @@ static void writeCalls()
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-void writeCallsAtExit()
+void expectProgramEnd()
 {
+    script.programMayEnd = true;
     std::atexit(writeCalls);
 }
 
@@ -176,9 +177,15 @@ int SDL_Init(Uint32 flags)
     return script.initResult;
 }
 
+// The program calls it only on its way out: a test that did not expect that must not pass by
+// reaching the program's exit with status 0.
 void SDL_Quit(void)
 {
     note("SDL_Quit()");
+    if (!script.programMayEnd) {
+        std::fprintf(stderr, "stand-in: the program ended where the test did not expect it\n");
+        std::abort();
+    }
 }
 
 const char *SDL_GetError(void)
@@ -202,6 +209,8 @@ const char *SDL_GetCurrentVideoDriver(void)
 SDL_Window *SDL_CreateWindow(const char *title, int x, int y, int w, int h, Uint32 flags)
 {
     note("SDL_CreateWindow(\"%s\", %d, %d, %d, %d, %#x)", title, x, y, w, h, flags);
+    script.windowWidth = w;
+    script.windowHeight = h;
     return script.windowFails ? nullptr : window;
 }
 
@@ -233,6 +242,21 @@ void SDL_DestroyWindow(SDL_Window *target)
 void SDL_SetWindowSize(SDL_Window *target, int w, int h)
 {
     note("SDL_SetWindowSize(%s, %d, %d)", name(target), w, h);
+    script.windowWidth = w;
+    script.windowHeight = h;
+}
+
+void SDL_GetWindowSize(SDL_Window *target, int *w, int *h)
+{
+    note("SDL_GetWindowSize(%s)", name(target));
+    *w = script.windowWidth;
+    *h = script.windowHeight;
+}
+
+int SDL_GetWindowDisplayIndex(SDL_Window *target)
+{
+    note("SDL_GetWindowDisplayIndex(%s)", name(target));
+    return script.windowDisplayIndex;
 }
 
 void SDL_SetWindowPosition(SDL_Window *target, int x, int y)

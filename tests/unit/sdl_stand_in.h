@@ -20,6 +20,12 @@ struct Script {
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
     Uint32 windowFlags = 0;
+    // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
+    // SDL sets it for a window that is not fullscreen, and answered by SDL_GetWindowSize.
+    int windowWidth = 0, windowHeight = 0;
+    int windowDisplayIndex = 0;
+    // SDL_Quit ends a test that has not declared that the program may end (expectProgramEnd).
+    bool programMayEnd = false;
     int numDisplayModes = 0;
     // SDL_GetDisplayMode answers from here for an index below numDisplayModes.
     SDL_DisplayMode displayModes[8] = {};
@@ -45,8 +51,9 @@ void clearCalls();
 // Calls made since the last reset or clearCalls, also those past the record's capacity.
 long callCount();
 
-// For death tests: when the process exits, the record is written to standard error.
-void writeCallsAtExit();
+// For death tests: the program may end (SDL_Quit no longer fails the test), and when the
+// process exits the record is written to standard error.
+void expectProgramEnd();
 
 // The events a person causes.
 SDL_Event keyDown(SDL_Scancode scancode, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0);

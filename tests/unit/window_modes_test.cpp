@@ -28,6 +28,8 @@ const char *const CENTRE = "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000
 const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
+const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
+const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 
 const char *modeName(WindowMode mode)
 {
@@ -146,27 +148,32 @@ const std::vector<Transition> transitions = {
     {WINDOWED,
      flagsOf(WINDOWED),
      E,
-     {FLAGS, "SDL_GetDisplayMode(0, 1)", "SDL_SetWindowDisplayMode(window, 1600x900@60)",
-      EXCLUSIVE_FULLSCREEN},
+     {FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
+      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      1},
     {MAXIMIZED_MODE,
      flagsOf(MAXIMIZED_MODE),
      E,
-     {FLAGS, RESTORE, "SDL_GetDisplayMode(0, 1)", "SDL_SetWindowDisplayMode(window, 1600x900@60)",
-      EXCLUSIVE_FULLSCREEN},
+     {FLAGS, RESTORE, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
+      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      1},
     {DESKTOP,
      flagsOf(DESKTOP),
      E,
-     {FLAGS, LEAVE_FULLSCREEN, "SDL_GetDisplayMode(0, 1)",
+     {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
       "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      1},
     {EXCLUSIVE, flagsOf(EXCLUSIVE), E, {}, EXCLUSIVE, 1},
     // A: only a normal window shrinks to the canvas
-    {WINDOWED, flagsOf(WINDOWED), A, {"SDL_SetWindowSize(window, 800, 450)"}, WINDOWED, 1},
+    {WINDOWED,
+     flagsOf(WINDOWED),
+     A,
+     {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"},
+     WINDOWED,
+     1},
     {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), A, {}, MAXIMIZED_MODE, 1},
     {DESKTOP, flagsOf(DESKTOP), A, {}, DESKTOP, 1},
     {EXCLUSIVE, flagsOf(EXCLUSIVE), A, {}, EXCLUSIVE, 1},
@@ -177,7 +184,7 @@ const std::vector<Transition> transitions = {
     {EXCLUSIVE,
      flagsOf(EXCLUSIVE),
      PAGE_UP,
-     {"SDL_GetDisplayMode(0, 0)", LEAVE_FULLSCREEN,
+     {"SDL_GetDisplayMode(0, 0)", LEAVE_FULLSCREEN, WHICH_DISPLAY,
       "SDL_SetWindowDisplayMode(window, 1920x1080@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      0},
@@ -187,7 +194,7 @@ const std::vector<Transition> transitions = {
     {EXCLUSIVE,
      flagsOf(EXCLUSIVE),
      PAGE_DOWN,
-     {"SDL_GetNumDisplayModes(0)", "SDL_GetDisplayMode(0, 2)", LEAVE_FULLSCREEN,
+     {"SDL_GetNumDisplayModes(0)", "SDL_GetDisplayMode(0, 2)", LEAVE_FULLSCREEN, WHICH_DISPLAY,
       "SDL_SetWindowDisplayMode(window, 1280x720@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      2},
@@ -223,7 +230,7 @@ const std::vector<Transition> transitions = {
     {WINDOWED,
      flagsOf(WINDOWED) | SDL_WINDOW_FULLSCREEN,
      E,
-     {FLAGS, LEAVE_FULLSCREEN, "SDL_GetDisplayMode(0, 1)",
+     {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
       "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
      EXCLUSIVE,
      1},
@@ -303,21 +310,61 @@ TEST_F(WindowModes, TitleBarMaximizeIsFollowed)
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, RESTORE, SIZE_800_600, CENTRE));
 }
 
-TEST_F(WindowModes, ACopiesTheCurrentContentRectangleSize)
+TEST_F(WindowModes, AFitsASettledWindowToItsContentRectangle)
 {
+    standIn::script.windowWidth = 1366;
+    standIn::script.windowHeight = 900;
     deliver(standIn::sizeChanged(1366, 900));
     standIn::clearCalls();
     press(A.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre("SDL_SetWindowSize(window, 1366, 768)"));
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 1366, 768)"));
     EXPECT_EQ(appState.windowMode, WindowMode::Windowed);
+}
+
+// A pressed before the size change of a mode key has arrived fits the size that key asked for,
+// not the content rectangle of the window it is leaving.
+TEST_F(WindowModes, ARightAfterAModeKeyFitsTheSizeThatKeyAskedFor)
+{
+    const Input modeKeys[] = {F, M, E};
+    for (const Input &key : modeKeys) {
+        press(key.event);
+        standIn::script.windowWidth = 1920;
+        standIn::script.windowHeight = 1080;
+        deliver(standIn::sizeChanged(1920, 1080));
+        press(W.event);
+        standIn::clearCalls();
+        press(A.event);
+        EXPECT_THAT(standIn::calls(),
+                    ElementsAre(SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"))
+            << "W then A after " << key.name;
+    }
 }
 
 // ---- Display modes ----
 
+// The modes stepped through are display 0's: a window on another display is brought onto it,
+// centred, before its display mode is set; its size stays.
+TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
+{
+    standIn::script.windowDisplayIndex = 1;
+    press(E.event);
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, "SDL_GetDisplayMode(0, 0)",
+                            "SDL_SetWindowDisplayMode(window, 1920x1080@60)",
+                            EXCLUSIVE_FULLSCREEN));
+    standIn::clearCalls();
+    press(PAGE_DOWN.event);
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre("SDL_GetNumDisplayModes(0)", "SDL_GetDisplayMode(0, 1)",
+                            LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE,
+                            "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN));
+}
+
 TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, "SDL_GetDisplayMode(0, 0)",
+    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 0)",
                                               "SDL_SetWindowDisplayMode(window, 1920x1080@60)",
                                               EXCLUSIVE_FULLSCREEN));
 }
@@ -333,7 +380,7 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, "SDL_GetDisplayMode(0, 2)",
+                ElementsAre(FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 2)",
                             "SDL_SetWindowDisplayMode(window, 1280x720@60)", EXCLUSIVE_FULLSCREEN));
 }
 
