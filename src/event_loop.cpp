@@ -68,6 +68,9 @@ void startUp()
     // Again once shown: SDL 2.26 does not tell a Wayland compositor a hidden window's minimum.
     SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
 
+    // SDL reports changes of the size it holds for the window, and it has held the default size
+    // since the window was created: the content rectangle starts from that size.
+    recomputeContentRect(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
     appState.windowMode = WindowMode::Windowed;
     appState.displayModeIndex = 0;
     appState.mouseConfined = false;

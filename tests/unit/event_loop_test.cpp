@@ -67,8 +67,11 @@ TEST_F(StartUp, LeavesTheStateAtItsStartValues)
     EXPECT_EQ(appState.windowMode, WindowMode::Windowed);
     EXPECT_EQ(appState.displayModeIndex, 0u);
     EXPECT_FALSE(appState.mouseConfined);
+    // SDL reports no size change for the size the window was created at: the rectangle is
+    // already the letterbox of 800 × 600.
     const SDL_Rect &r = appState.contentRect;
-    EXPECT_TRUE(r.x == 0 && r.y == 0 && r.w == 0 && r.h == 0);
+    EXPECT_TRUE(r.x == 0 && r.y == 75 && r.w == 800 && r.h == 450)
+        << r.x << ", " << r.y << ", " << r.w << ", " << r.h;
 }
 
 // A user who asks for a driver without a screen, for instance to run headless, gets it.
