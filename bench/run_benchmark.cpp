@@ -66,7 +66,7 @@ Sample measure(XSession &x, const Program &program, int round, Seconds duration)
 {
     const std::string statsPath = x.logDir() + "/" + program.name + std::to_string(round);
     const long long spawned = monotonicNs();
-    x.startProgram(program.path, measuredEnvironment(statsPath));
+    x.startProgram({program.path}, measuredEnvironment(statsPath));
     std::this_thread::sleep_for(duration);
     x.terminateProgram();
     if (x.waitForExit().exitStatus != 0)
@@ -92,7 +92,7 @@ Latency measureLatency(int round)
     x.startServer(Server::Xvfb);
     x.startWindowManager();
     const std::string statsPath = x.logDir() + "/latency" + std::to_string(round);
-    x.launchProgram(PROGRAM_PATH, measuredEnvironment(statsPath));
+    x.launchProgram({PROGRAM_PATH}, measuredEnvironment(statsPath));
     if (!showsCanvasWhereItBelongs(x))
         throw std::runtime_error("the demo did not draw its first frame");
     std::this_thread::sleep_for(1s);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
+
 namespace e2e
 {
 namespace
@@ -84,6 +88,36 @@ TEST_F(ConfinementOnXvfb, TheHoldFollowsTheWindowsNewSize)
     EXPECT_EQ(py, window.y) << "the hold did not move to the new canvas";
     push(0, 100, px, py);
     EXPECT_EQ(py, window.y + 449);
+}
+
+// Quitting while the pointer is held must not touch memory that SDL has already freed: the
+// program is run under valgrind's memcheck, and every error it finds fails the test.
+TEST(ConfinedExitUnderValgrind, TouchesNoFreedMemoryAndExitsWithStatus0)
+{
+    XSession x;
+    x.startServer(Server::Xvfb);
+    const std::string log = x.logDir() + "/valgrind.log";
+    // Under valgrind the program starts many times slower than as built.
+    x.launchProgram(
+        {"valgrind", "--log-file=" + log, "--suppressions=" VALGRIND_SUPPRESSIONS, PROGRAM_PATH},
+        {}, 4 * DEADLINE);
+    ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    x.pressKey("Tab");
+    ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); }, 4 * DEADLINE));
+    x.pressKey("Escape");
+    const ProgramRun run = x.waitForExit(4 * DEADLINE);
+    EXPECT_EQ(run.exitStatus, 0);
+
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string report = text.str();
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_search(report, summary, std::regex("ERROR SUMMARY: (\\d+) errors")))
+        << "valgrind wrote no summary:\n"
+        << report;
+    EXPECT_EQ(summary[1], "0") << report;
+    EXPECT_EQ(report.find("Invalid "), std::string::npos) << report;
 }
 
 } // namespace

@@ -135,8 +135,8 @@ TEST_P(Soak, StaysAliveThroughARandomSessionAndEndsCleanly)
     x.startServer(Server::Xvfb);
     x.startWindowManager();
     const std::string reports = x.logDir() + "/sanitizer";
-    x.launchProgram(build.program, {"ASAN_OPTIONS=exitcode=0:log_path=" + reports,
-                                    "UBSAN_OPTIONS=print_stacktrace=1:log_path=" + reports});
+    x.launchProgram({build.program}, {"ASAN_OPTIONS=exitcode=0:log_path=" + reports,
+                                      "UBSAN_OPTIONS=print_stacktrace=1:log_path=" + reports});
 
     std::mt19937 random(SEED);
     std::string history;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace e2e
 {
 namespace
@@ -114,6 +116,55 @@ TEST_F(WindowOnXvfb, AWaitsForTheWindowManagersRestoreAfterM)
     x.pressKey("a");
     EXPECT_TRUE(waitUntil([&] { return x.clientRect().h == 450; })) << x.clientRect();
 }
+
+// W and then A before W's size change has arrived: A fits the 800 × 600 window that W asked for,
+// not the screen-sized window it is leaving.
+struct ModeBeforeW {
+    const char *key;
+    const char *name;
+};
+
+std::ostream &operator<<(std::ostream &out, const ModeBeforeW &m)
+{
+    return out << m.name;
+}
+
+class WThenARightAway : public WindowOnXvfb, public ::testing::WithParamInterface<ModeBeforeW>
+{
+};
+
+TEST_P(WThenARightAway, ShrinksTheCentredWindowToTheCanvas)
+{
+    const ModeBeforeW &mode = GetParam();
+    x.pressKey(mode.key);
+    ASSERT_TRUE(waitUntil([&] {
+        return x.clientRect().w == x.screenWidth() - x.frameExtents().x - x.frameExtents().w;
+    })) << x.clientRect();
+    ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    x.pressKey("w");
+    std::this_thread::sleep_for(5ms);
+    x.pressKey("a");
+    const int left = (x.screenWidth() - 800) / 2, top = (x.screenHeight() - 600) / 2;
+    Rect client{};
+    const bool fitted = waitUntil([&] {
+        client = x.clientRect();
+        const Rect decorations = x.frameExtents();
+        return client.w == 800 && client.h == 450 && client.x >= left &&
+               client.x <= left + decorations.x && client.y >= top &&
+               client.y <= top + decorations.y;
+    });
+    EXPECT_TRUE(fitted) << "window " << client << ", expected 800 x 450 at " << left << ", " << top;
+    EXPECT_TRUE(holdsThroughout([&] { return x.clientRect() == client; })) << x.clientRect();
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+}
+
+const ModeBeforeW modesBeforeW[] = {
+    {"f", "DesktopFullscreen"},
+    {"m", "Maximized"},
+};
+
+INSTANTIATE_TEST_SUITE_P(From, WThenARightAway, ::testing::ValuesIn(modesBeforeW),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WindowOnXvfb, TitleBarMaximizeIsFollowedByMAndW)
 {

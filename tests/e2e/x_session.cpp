@@ -318,20 +318,23 @@ void XSession::startWindowManager()
     return found;
 }
 
-void XSession::startProgram(const std::string &program, const std::vector<std::string> &environment)
+void XSession::startProgram(const std::vector<std::string> &command,
+                            const std::vector<std::string> &environment)
 {
-    program_ = spawn({program}, childEnvironment(displayName_, logDir_, environment),
-                     logDir_ + "/program");
+    program_ =
+        spawn(command, childEnvironment(displayName_, logDir_, environment), logDir_ + "/program");
 }
 
-void XSession::launchProgram(const std::string &program,
-                             const std::vector<std::string> &environment)
+void XSession::launchProgram(const std::vector<std::string> &command,
+                             const std::vector<std::string> &environment, Seconds deadline)
 {
-    startProgram(program, environment);
-    const bool shown = waitUntil([&] {
-        window_ = findWindowByTitle(DefaultRootWindow(display_), "Window modes demo");
-        return window_ != 0 || !programRunning();
-    });
+    startProgram(command, environment);
+    const bool shown = waitUntil(
+        [&] {
+            window_ = findWindowByTitle(DefaultRootWindow(display_), "Window modes demo");
+            return window_ != 0 || !programRunning();
+        },
+        deadline);
     if (!shown || window_ == 0)
         throw std::runtime_error("the program showed no window: " +
                                  readFile(logDir_ + "/program.err"));

@@ -65,12 +65,14 @@ class XSession
     // Starts the server on a free display number and connects to it.
     void startServer(Server server);
     void startWindowManager();
-    // Starts the program (the built one unless a path is given) on the server, if one runs.
-    void startProgram(const std::string &program = PROGRAM_PATH,
+    // Starts the program on the server, if one runs: the built one unless another command
+    // line is given (another build, or the program under a tool such as valgrind).
+    void startProgram(const std::vector<std::string> &command = {PROGRAM_PATH},
                       const std::vector<std::string> &environment = {});
-    // Starts the program and waits for its window.
-    void launchProgram(const std::string &program = PROGRAM_PATH,
-                       const std::vector<std::string> &environment = {});
+    // Starts the program and waits, up to the deadline, for its window.
+    void launchProgram(const std::vector<std::string> &command = {PROGRAM_PATH},
+                       const std::vector<std::string> &environment = {},
+                       Seconds deadline = DEADLINE);
     // Asks the program to end, as the session's end does (SDL turns it into a quit request).
     void terminateProgram();
     // Waits for the program to end and returns how it ended.
