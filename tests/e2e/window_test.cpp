@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace e2e
 {
 namespace
@@ -141,8 +139,8 @@ TEST_P(WThenARightAway, ShrinksTheCentredWindowToTheCanvas)
         return x.clientRect().w == x.screenWidth() - x.frameExtents().x - x.frameExtents().w;
     })) << x.clientRect();
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    // Both keys reach the program before W's size change does.
     x.pressKey("w");
-    std::this_thread::sleep_for(5ms);
     x.pressKey("a");
     const int left = (x.screenWidth() - 800) / 2, top = (x.screenHeight() - 600) / 2;
     Rect client{};
