@@ -3,8 +3,8 @@
 // executable, since it replaces the C and C++ allocators to count their calls.
 #include "app_state.h"
 #include "frame.h"
+#include "program_test.h"
 #include "sdl_stand_in.h"
-#include "started_program.h"
 
 #include <gtest/gtest.h>
 

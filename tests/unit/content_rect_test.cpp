@@ -2,10 +2,9 @@
 #include "app_state.h"
 #include "content_rect.h"
 #include "letterbox_reference.h"
+#include "program_test.h"
 
 #include <gtest/gtest.h>
-
-#include <array>
 
 namespace
 {
@@ -45,10 +44,8 @@ TEST_P(ContentRect, IsTheLargestCentred16By9RectangleThatFits)
     const Case &c = GetParam();
     appState.contentRect = SDL_Rect{-1, -1, -1, -1};
     recomputeContentRect(c.width, c.height);
-    const SDL_Rect &r = appState.contentRect;
-    EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}),
-              (std::array<int, 4>{c.expected.x, c.expected.y, c.expected.w, c.expected.h}))
-        << c.width << " x " << c.height << ": " << c.why;
+    EXPECT_EQ(appState.contentRect, c.expected) << c.width << " x " << c.height << ": " << c.why;
+    EXPECT_EQ(contentRectFor(c.width, c.height), c.expected) << "the same without storing it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentRect, ::testing::ValuesIn(cases));
@@ -63,19 +60,19 @@ TEST(ContentRectSweep, MatchesExactArithmeticAndFitsEveryWindowUpTo4096)
         for (int height = 0; height <= LIMIT && failures < 5; ++height) {
             recomputeContentRect(width, height);
             const SDL_Rect r = appState.contentRect;
-            const ReferenceRect e = letterboxReference(width, height);
+            const ReferenceRect reference = letterboxReference(width, height);
+            const SDL_Rect e{reference.x, reference.y, reference.w, reference.h};
             const bool fits = r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;
             const bool centred = r.x == (width - r.w) / 2 && r.y == (height - r.h) / 2;
             const bool spansWidthOrHeight = r.w == width || r.h == height;
             // Within a pixel of 16:9: |9w - 16h| is at most half of 16 or of 9 pixels' worth.
             const long aspectError = 9L * r.w - 16L * r.h;
             const bool is16By9 = aspectError >= -8 && aspectError <= 8;
-            if (r.x != e.x || r.y != e.y || r.w != e.w || r.h != e.h || !fits || !centred ||
-                !spansWidthOrHeight || !is16By9) {
+            if (!(r == e) || !fits || !centred || !spansWidthOrHeight || !is16By9) {
                 ++failures;
-                ADD_FAILURE() << width << " x " << height << " gives {" << r.x << ", " << r.y
-                              << ", " << r.w << ", " << r.h << "}, expected {" << e.x << ", " << e.y
-                              << ", " << e.w << ", " << e.h << "}; fits " << fits << ", centred "
+                ADD_FAILURE() << width << " x " << height << " gives "
+                              << ::testing::PrintToString(r) << ", expected "
+                              << ::testing::PrintToString(e) << "; fits " << fits << ", centred "
                               << centred << ", largest " << spansWidthOrHeight << ", 16:9 "
                               << is16By9;
             }

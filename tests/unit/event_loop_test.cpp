@@ -1,13 +1,12 @@
 // Start-up, the event loop with its dispatch, and shutdown.
 #include "app_state.h"
 #include "event_loop.h"
+#include "program_test.h"
 #include "sdl_stand_in.h"
-#include "started_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -31,11 +30,7 @@ const char *const SHUTDOWN_CALLS = "SDL_DestroyTexture(canvas)\n"
 class StartUp : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        standIn::reset();
-        appState = AppState{};
-    }
+    void SetUp() override { resetProgram(); }
 };
 
 // Created at its default size, so that Wayland does not take a 1 × 1 first picture as the
@@ -69,9 +64,7 @@ TEST_F(StartUp, LeavesTheStateAtItsStartValues)
     EXPECT_FALSE(appState.mouseConfined);
     // SDL reports no size change for the size the window was created at: the rectangle is
     // already the letterbox of 800 × 600.
-    const SDL_Rect &r = appState.contentRect;
-    EXPECT_TRUE(r.x == 0 && r.y == 75 && r.w == 800 && r.h == 450)
-        << r.x << ", " << r.y << ", " << r.w << ", " << r.h;
+    EXPECT_EQ(appState.contentRect, (SDL_Rect{0, 75, 800, 450}));
 }
 
 // A user who asks for a driver without a screen, for instance to run headless, gets it.
@@ -129,8 +122,7 @@ class StartUpFailureDeathTest : public ::testing::TestWithParam<FailureCase>
 TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
 {
     const FailureCase &c = GetParam();
-    standIn::reset();
-    appState = AppState{};
+    resetProgram();
     c.arrange(standIn::script);
     EXPECT_EXIT(
         {
@@ -142,7 +134,7 @@ TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailureDeathTest, ::testing::ValuesIn(failureCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- Dispatch ----
 
@@ -156,14 +148,8 @@ class DispatchDeathTest : public StartedProgram
 TEST_F(Dispatch, SizeChangeRecomputesTheContentRectangle)
 {
     deliver(standIn::sizeChanged(2560, 1080));
-    const SDL_Rect &r = appState.contentRect;
-    EXPECT_EQ((std::array<int, 4>{r.x, r.y, r.w, r.h}), (std::array<int, 4>{320, 0, 1920, 1080}));
+    EXPECT_EQ(appState.contentRect, (SDL_Rect{320, 0, 1920, 1080}));
 }
-
-struct IgnoredCase {
-    const char *name;
-    SDL_Event event;
-};
 
 SDL_Event escapeSymbolOnAnotherKey()
 {
@@ -172,7 +158,7 @@ SDL_Event escapeSymbolOnAnotherKey()
     return event;
 }
 
-const IgnoredCase ignoredCases[] = {
+const NamedEvent ignoredEvents[] = {
     {"EscapeRepeat", keyDown(SDL_SCANCODE_ESCAPE, KMOD_NONE, 1)},
     {"EscapeRelease", standIn::keyUp(SDL_SCANCODE_ESCAPE)},
     {"UnboundKey", keyDown(SDL_SCANCODE_Q)},
@@ -188,12 +174,7 @@ const IgnoredCase ignoredCases[] = {
     {"CloseIsFollowedByAQuitRequest", standIn::windowEvent(SDL_WINDOWEVENT_CLOSE)},
 };
 
-std::ostream &operator<<(std::ostream &out, const IgnoredCase &c)
-{
-    return out << c.name;
-}
-
-class IgnoredEvent : public StartedProgram, public ::testing::WithParamInterface<IgnoredCase>
+class IgnoredEvent : public StartedProgram, public ::testing::WithParamInterface<NamedEvent>
 {
 };
 
@@ -205,8 +186,7 @@ TEST_P(IgnoredEvent, ChangesNothingAndCallsNothing)
     deliver(GetParam().event);
     EXPECT_THAT(standIn::calls(), ::testing::IsEmpty());
     // Field by field: a copy need not keep the padding between them.
-    const SDL_Rect &r = appState.contentRect, &b = before.contentRect;
-    EXPECT_TRUE(r.x == b.x && r.y == b.y && r.w == b.w && r.h == b.h);
+    EXPECT_EQ(appState.contentRect, before.contentRect);
     EXPECT_EQ(std::memcmp(&appState.displayMode, &before.displayMode, sizeof before.displayMode),
               0);
     EXPECT_EQ(appState.windowMode, before.windowMode);
@@ -217,27 +197,16 @@ TEST_P(IgnoredEvent, ChangesNothingAndCallsNothing)
     EXPECT_EQ(appState.canvas, before.canvas);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IgnoredEvent, ::testing::ValuesIn(ignoredCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IgnoredEvent, ::testing::ValuesIn(ignoredEvents), CaseName());
 
-struct QuitCase {
-    const char *name;
-    SDL_Event event;
-};
-
-const QuitCase quitCases[] = {
+const NamedEvent quitEvents[] = {
     {"QuitRequest", standIn::quitRequest()},
     {"Escape", keyDown(SDL_SCANCODE_ESCAPE)},
     {"ShiftEscape", keyDown(SDL_SCANCODE_ESCAPE, KMOD_LSHIFT)},
     {"CtrlAltEscape", keyDown(SDL_SCANCODE_ESCAPE, KMOD_RCTRL | KMOD_LALT)},
 };
 
-std::ostream &operator<<(std::ostream &out, const QuitCase &c)
-{
-    return out << c.name;
-}
-
-class QuitDeathTest : public StartedProgram, public ::testing::WithParamInterface<QuitCase>
+class QuitDeathTest : public StartedProgram, public ::testing::WithParamInterface<NamedEvent>
 {
 };
 
@@ -251,8 +220,7 @@ TEST_P(QuitDeathTest, ShutsDownInReverseOrderAndExitsWithStatus0)
         ExitedWithCode(0), ::testing::StrEq(SHUTDOWN_CALLS));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QuitDeathTest, ::testing::ValuesIn(quitCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, QuitDeathTest, ::testing::ValuesIn(quitEvents), CaseName());
 
 // With the pointer confined, it is freed before the window goes, and nothing else changes.
 TEST_F(DispatchDeathTest, QuitWithThePointerConfinedFreesItBeforeTheWindowGoes)
@@ -282,14 +250,7 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
     standIn::queueEmptyPoll();
     standIn::queueEmptyPoll();
     standIn::queueEvent(standIn::quitRequest());
-    const std::string frame = "SDL_SetRenderTarget(renderer, canvas)\n"
-                              "SDL_SetRenderDrawColor(renderer, 100, 100, 100, 255)\n"
-                              "SDL_RenderClear(renderer)\n"
-                              "SDL_SetRenderTarget(renderer, NULL)\n"
-                              "SDL_SetRenderDrawColor(renderer, 32, 32, 32, 255)\n"
-                              "SDL_RenderClear(renderer)\n"
-                              "SDL_RenderCopy(renderer, canvas, NULL, {100, 0, 800, 450})\n"
-                              "SDL_RenderPresent(renderer)\n";
+    const std::string frame = asText(frameCalls(SDL_Rect{100, 0, 800, 450}));
     EXPECT_EXIT(
         {
             standIn::expectProgramEnd();

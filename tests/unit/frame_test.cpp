@@ -1,6 +1,7 @@
 // One frame: fill the canvas, fill the window with the bar colour, copy the canvas into place.
 #include "app_state.h"
 #include "frame.h"
+#include "program_test.h"
 #include "sdl_stand_in.h"
 
 #include <gmock/gmock.h>
@@ -9,15 +10,14 @@
 namespace
 {
 
-using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 class Frame : public ::testing::Test
 {
   protected:
     void SetUp() override
     {
-        standIn::reset();
-        appState = AppState{};
+        resetProgram();
         appState.mainRenderer = standIn::renderer;
         appState.canvas = standIn::canvas;
     }
@@ -27,21 +27,22 @@ TEST_F(Frame, FillsTheCanvasThenTheBarsThenCopiesTheCanvasIntoTheContentRectangl
 {
     appState.contentRect = SDL_Rect{320, 0, 1920, 1080};
     drawFrame();
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre("SDL_SetRenderTarget(renderer, canvas)",
-                            "SDL_SetRenderDrawColor(renderer, 100, 100, 100, 255)",
-                            "SDL_RenderClear(renderer)", "SDL_SetRenderTarget(renderer, NULL)",
-                            "SDL_SetRenderDrawColor(renderer, 32, 32, 32, 255)",
-                            "SDL_RenderClear(renderer)",
-                            "SDL_RenderCopy(renderer, canvas, NULL, {320, 0, 1920, 1080})",
-                            "SDL_RenderPresent(renderer)"));
+    EXPECT_THAT(
+        standIn::calls(),
+        ElementsAreArray({"SDL_SetRenderTarget(renderer, canvas)",
+                          "SDL_SetRenderDrawColor(renderer, 100, 100, 100, 255)",
+                          "SDL_RenderClear(renderer)", "SDL_SetRenderTarget(renderer, NULL)",
+                          "SDL_SetRenderDrawColor(renderer, 32, 32, 32, 255)",
+                          "SDL_RenderClear(renderer)",
+                          "SDL_RenderCopy(renderer, canvas, NULL, {320, 0, 1920, 1080})",
+                          "SDL_RenderPresent(renderer)"}));
 }
 
-// Before the first size change the rectangle is empty, so the frame is background only.
-TEST_F(Frame, BeforeTheFirstSizeChangeCopiesIntoAnEmptyRectangle)
+// An empty rectangle copies the canvas nowhere: the frame is background only.
+TEST_F(Frame, AnEmptyContentRectangleLeavesOnlyTheBackground)
 {
     drawFrame();
-    EXPECT_EQ(standIn::calls().at(6), "SDL_RenderCopy(renderer, canvas, NULL, {0, 0, 0, 0})");
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(frameCalls(SDL_Rect{0, 0, 0, 0})));
 }
 
 } // namespace

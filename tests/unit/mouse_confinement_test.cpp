@@ -1,7 +1,7 @@
 // Mouse confinement: Tab holds the pointer in the canvas, and the hold follows the window's size.
 #include "app_state.h"
+#include "program_test.h"
 #include "sdl_stand_in.h"
-#include "started_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The window modes: the keys W, M, F, E, A, Page Up and Page Down, and the window manager's
 // maximize and restore, delivered through the dispatch as the loop delivers them.
 #include "app_state.h"
+#include "program_test.h"
 #include "sdl_stand_in.h"
-#include "started_program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Calls = std::vector<std::string>;
 
+// The calls, as the stand-in records them.
 const char *const FLAGS = "SDL_GetWindowFlags(window)";
 const char *const LEAVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0)";
 const char *const RESTORE = "SDL_RestoreWindow(window)";
@@ -30,21 +31,14 @@ const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)"
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
-
-const char *modeName(WindowMode mode)
-{
-    switch (mode) {
-    case WindowMode::Windowed:
-        return "Windowed";
-    case WindowMode::Maximized:
-        return "Maximized";
-    case WindowMode::DesktopFullscreen:
-        return "DesktopFullscreen";
-    case WindowMode::ExclusiveFullscreen:
-        return "ExclusiveFullscreen";
-    }
-    return "?";
-}
+// Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
+const char *const GET_MODE_0 = "SDL_GetDisplayMode(0, 0)";
+const char *const GET_MODE_1 = "SDL_GetDisplayMode(0, 1)";
+const char *const GET_MODE_2 = "SDL_GetDisplayMode(0, 2)";
+const char *const SET_MODE_0 = "SDL_SetWindowDisplayMode(window, 1920x1080@60)";
+const char *const SET_MODE_1 = "SDL_SetWindowDisplayMode(window, 1600x900@60)";
+const char *const SET_MODE_2 = "SDL_SetWindowDisplayMode(window, 1280x720@60)";
+const char *const COUNT_MODES = "SDL_GetNumDisplayModes(0)";
 
 // The flags SDL reports for a window that really is in the mode, beside the ones every shown
 // resizable OpenGL window has.
@@ -64,29 +58,29 @@ Uint32 flagsOf(WindowMode mode)
     return always;
 }
 
-struct Input {
-    const char *name;
-    SDL_Event event;
-};
-
-const Input W{"W", keyDown(SDL_SCANCODE_W)}, M{"M", keyDown(SDL_SCANCODE_M)},
+const NamedEvent W{"W", keyDown(SDL_SCANCODE_W)}, M{"M", keyDown(SDL_SCANCODE_M)},
     F{"F", keyDown(SDL_SCANCODE_F)}, E{"E", keyDown(SDL_SCANCODE_E)},
     A{"A", keyDown(SDL_SCANCODE_A)}, PAGE_UP{"PageUp", keyDown(SDL_SCANCODE_PAGEUP)},
     PAGE_DOWN{"PageDown", keyDown(SDL_SCANCODE_PAGEDOWN)},
-    MAXIMIZED{"Maximized", standIn::windowEvent(SDL_WINDOWEVENT_MAXIMIZED)},
-    RESTORED{"Restored", standIn::windowEvent(SDL_WINDOWEVENT_RESTORED)};
+    WM_MAXIMIZE{"WmMaximize", standIn::windowEvent(SDL_WINDOWEVENT_MAXIMIZED)},
+    WM_RESTORE{"WmRestore", standIn::windowEvent(SDL_WINDOWEVENT_RESTORED)};
+
+const WindowMode WINDOWED = WindowMode::Windowed, MAXIMIZED = WindowMode::Maximized,
+                 DESKTOP = WindowMode::DesktopFullscreen,
+                 EXCLUSIVE = WindowMode::ExclusiveFullscreen;
 
 // ---- The state machine ----
 
 // Every case starts with the rectangle of an 800 × 600 window, three display modes and the
-// second of them chosen, so that both Page keys can move.
+// second of them chosen, so that both Page keys can move. SDL reports the flags of a window in
+// the mode the case starts from, and the extra flags beside them.
 struct Transition {
     WindowMode from;
-    Uint32 flags;
-    Input input;
+    NamedEvent input;
     Calls calls;
     WindowMode to;
-    Uint32 indexAfter;
+    Uint32 indexAfter = 1;
+    Uint32 extraFlags = 0;
 };
 
 std::ostream &operator<<(std::ostream &out, const Transition &t)
@@ -94,147 +88,70 @@ std::ostream &operator<<(std::ostream &out, const Transition &t)
     return out << t.input.name << " from " << modeName(t.from);
 }
 
-const WindowMode WINDOWED = WindowMode::Windowed, MAXIMIZED_MODE = WindowMode::Maximized,
-                 DESKTOP = WindowMode::DesktopFullscreen,
-                 EXCLUSIVE = WindowMode::ExclusiveFullscreen;
+std::string transitionName(const ::testing::TestParamInfo<Transition> &info)
+{
+    const Transition &t = info.param;
+    std::string name = std::string(t.input.name) + "From" + modeName(t.from);
+    if (t.extraFlags & SDL_WINDOW_MAXIMIZED)
+        name += "AndMaximized";
+    if (t.extraFlags & SDL_WINDOW_FULLSCREEN)
+        name += "AndFullscreen";
+    return name;
+}
 
-const std::vector<Transition> transitions = {
+// clang-format off
+const Transition transitions[] = {
     // W
-    {WINDOWED, flagsOf(WINDOWED), W, {}, WINDOWED, 1},
-    {MAXIMIZED_MODE,
-     flagsOf(MAXIMIZED_MODE),
-     W,
-     {FLAGS, RESTORE, SIZE_800_600, CENTRE},
-     WINDOWED,
-     1},
-    {DESKTOP, flagsOf(DESKTOP), W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED, 1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE),
-     W,
-     {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
-     WINDOWED,
-     1},
+    {WINDOWED,  W, {}, WINDOWED},
+    {MAXIMIZED, W, {FLAGS, RESTORE, SIZE_800_600, CENTRE}, WINDOWED},
+    {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
+    {EXCLUSIVE, W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
     // M: maximizes from the centred 800 × 600 window, without restoring first
-    {WINDOWED, flagsOf(WINDOWED), M, {FLAGS, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED_MODE, 1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), M, {}, MAXIMIZED_MODE, 1},
-    {DESKTOP,
-     flagsOf(DESKTOP),
-     M,
-     {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE},
-     MAXIMIZED_MODE,
-     1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE),
-     M,
-     {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE},
-     MAXIMIZED_MODE,
-     1},
+    {WINDOWED,  M, {FLAGS, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {MAXIMIZED, M, {}, MAXIMIZED},
+    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {EXCLUSIVE, M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
     // F
-    {WINDOWED, flagsOf(WINDOWED), F, {FLAGS, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1},
-    {MAXIMIZED_MODE,
-     flagsOf(MAXIMIZED_MODE),
-     F,
-     {FLAGS, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN},
-     DESKTOP,
-     1},
-    {DESKTOP, flagsOf(DESKTOP), F, {}, DESKTOP, 1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE),
-     F,
-     {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN},
-     DESKTOP,
-     1},
-    // E: the display mode is set on the window before it goes fullscreen; size and place stay
-    {WINDOWED,
-     flagsOf(WINDOWED),
-     E,
-     {FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
-      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     1},
-    {MAXIMIZED_MODE,
-     flagsOf(MAXIMIZED_MODE),
-     E,
-     {FLAGS, RESTORE, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
-      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     1},
-    {DESKTOP,
-     flagsOf(DESKTOP),
-     E,
-     {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
-      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     1},
-    {EXCLUSIVE, flagsOf(EXCLUSIVE), E, {}, EXCLUSIVE, 1},
+    {WINDOWED,  F, {FLAGS, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {MAXIMIZED, F, {FLAGS, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {DESKTOP,   F, {}, DESKTOP},
+    {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
+    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
-    {WINDOWED,
-     flagsOf(WINDOWED),
-     A,
-     {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"},
-     WINDOWED,
-     1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), A, {}, MAXIMIZED_MODE, 1},
-    {DESKTOP, flagsOf(DESKTOP), A, {}, DESKTOP, 1},
-    {EXCLUSIVE, flagsOf(EXCLUSIVE), A, {}, EXCLUSIVE, 1},
+    {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
+    {MAXIMIZED, A, {}, MAXIMIZED},
+    {DESKTOP,   A, {}, DESKTOP},
+    {EXCLUSIVE, A, {}, EXCLUSIVE},
     // Page Up and Page Down: only in exclusive fullscreen, which is left and entered again
-    {WINDOWED, flagsOf(WINDOWED), PAGE_UP, {}, WINDOWED, 1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), PAGE_UP, {}, MAXIMIZED_MODE, 1},
-    {DESKTOP, flagsOf(DESKTOP), PAGE_UP, {}, DESKTOP, 1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE),
-     PAGE_UP,
-     {"SDL_GetDisplayMode(0, 0)", LEAVE_FULLSCREEN, WHICH_DISPLAY,
-      "SDL_SetWindowDisplayMode(window, 1920x1080@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     0},
-    {WINDOWED, flagsOf(WINDOWED), PAGE_DOWN, {}, WINDOWED, 1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), PAGE_DOWN, {}, MAXIMIZED_MODE, 1},
-    {DESKTOP, flagsOf(DESKTOP), PAGE_DOWN, {}, DESKTOP, 1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE),
-     PAGE_DOWN,
-     {"SDL_GetNumDisplayModes(0)", "SDL_GetDisplayMode(0, 2)", LEAVE_FULLSCREEN, WHICH_DISPLAY,
-      "SDL_SetWindowDisplayMode(window, 1280x720@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     2},
+    {WINDOWED,  PAGE_UP, {}, WINDOWED},
+    {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
+    {DESKTOP,   PAGE_UP, {}, DESKTOP},
+    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
+    {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
+    {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
+    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
     // The window manager's maximize and restore change the mode and call nothing
-    {WINDOWED, flagsOf(WINDOWED), MAXIMIZED, {}, MAXIMIZED_MODE, 1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), MAXIMIZED, {}, MAXIMIZED_MODE, 1},
-    {DESKTOP, flagsOf(DESKTOP), MAXIMIZED, {}, MAXIMIZED_MODE, 1},
-    {EXCLUSIVE, flagsOf(EXCLUSIVE), MAXIMIZED, {}, MAXIMIZED_MODE, 1},
-    {WINDOWED, flagsOf(WINDOWED), RESTORED, {}, WINDOWED, 1},
-    {MAXIMIZED_MODE, flagsOf(MAXIMIZED_MODE), RESTORED, {}, WINDOWED, 1},
-    {DESKTOP, flagsOf(DESKTOP), RESTORED, {}, DESKTOP, 1},
-    {EXCLUSIVE, flagsOf(EXCLUSIVE), RESTORED, {}, EXCLUSIVE, 1},
+    {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
+    {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
+    {DESKTOP,   WM_MAXIMIZE, {}, MAXIMIZED},
+    {EXCLUSIVE, WM_MAXIMIZE, {}, MAXIMIZED},
+    {WINDOWED,  WM_RESTORE, {}, WINDOWED},
+    {MAXIMIZED, WM_RESTORE, {}, WINDOWED},
+    {DESKTOP,   WM_RESTORE, {}, DESKTOP},
+    {EXCLUSIVE, WM_RESTORE, {}, EXCLUSIVE},
     // The flags, not the mode, decide what is left: a window both maximized and fullscreen
     // leaves both, and maximizing never restores first.
-    {DESKTOP,
-     flagsOf(DESKTOP) | SDL_WINDOW_MAXIMIZED,
-     W,
-     {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE},
-     WINDOWED,
-     1},
-    {EXCLUSIVE,
-     flagsOf(EXCLUSIVE) | SDL_WINDOW_MAXIMIZED,
-     F,
-     {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN},
-     DESKTOP,
-     1},
-    {DESKTOP,
-     flagsOf(DESKTOP) | SDL_WINDOW_MAXIMIZED,
-     M,
-     {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE},
-     MAXIMIZED_MODE,
-     1},
-    {WINDOWED,
-     flagsOf(WINDOWED) | SDL_WINDOW_FULLSCREEN,
-     E,
-     {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 1)",
-      "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN},
-     EXCLUSIVE,
-     1},
+    {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
+    {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
+    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
+    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
+// clang-format on
 
 class WindowModes : public StartedProgram
 {
@@ -264,14 +181,14 @@ TEST_P(StateMachine, MakesExactlyTheCallsOfTheTransition)
     const Transition &t = GetParam();
     appState.windowMode = t.from;
     appState.displayModeIndex = 1;
-    standIn::script.windowFlags = t.flags;
+    standIn::script.windowFlags = flagsOf(t.from) | t.extraFlags;
     deliver(t.input.event);
     EXPECT_THAT(standIn::calls(), ElementsAreArray(t.calls));
-    EXPECT_STREQ(modeName(appState.windowMode), modeName(t.to));
+    EXPECT_EQ(appState.windowMode, t.to);
     EXPECT_EQ(appState.displayModeIndex, t.indexAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StateMachine, ::testing::ValuesIn(transitions));
+INSTANTIATE_TEST_SUITE_P(Table, StateMachine, ::testing::ValuesIn(transitions), transitionName);
 
 // Modifiers are not looked at and a held key acts once.
 TEST_F(WindowModes, KeysActLikeTheBareKeyWithModifiersAndOnceWhenHeld)
@@ -295,14 +212,14 @@ TEST_F(WindowModes, RestoreEventAfterWLeavesTheModeWindowed)
 {
     press(M.event);
     press(W.event);
-    press(RESTORED.event);
+    press(WM_RESTORE.event);
     EXPECT_EQ(appState.windowMode, WindowMode::Windowed);
 }
 
 // Maximized through the title bar: M then does nothing, and W brings back the centred window.
 TEST_F(WindowModes, TitleBarMaximizeIsFollowed)
 {
-    press(MAXIMIZED.event);
+    press(WM_MAXIMIZE.event);
     standIn::clearCalls();
     press(M.event);
     EXPECT_THAT(standIn::calls(), IsEmpty());
@@ -326,8 +243,8 @@ TEST_F(WindowModes, AFitsASettledWindowToItsContentRectangle)
 // not the content rectangle of the window it is leaving.
 TEST_F(WindowModes, ARightAfterAModeKeyFitsTheSizeThatKeyAskedFor)
 {
-    const Input modeKeys[] = {F, M, E};
-    for (const Input &key : modeKeys) {
+    const NamedEvent modeKeys[] = {F, M, E};
+    for (const NamedEvent &key : modeKeys) {
         press(key.event);
         standIn::script.windowWidth = 1920;
         standIn::script.windowHeight = 1080;
@@ -349,24 +266,20 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
 {
     standIn::script.windowDisplayIndex = 1;
     press(E.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, "SDL_GetDisplayMode(0, 0)",
-                            "SDL_SetWindowDisplayMode(window, 1920x1080@60)",
-                            EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, GET_MODE_0, SET_MODE_0,
+                                              EXCLUSIVE_FULLSCREEN));
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre("SDL_GetNumDisplayModes(0)", "SDL_GetDisplayMode(0, 1)",
-                            LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE,
-                            "SDL_SetWindowDisplayMode(window, 1600x900@60)", EXCLUSIVE_FULLSCREEN));
+                ElementsAre(COUNT_MODES, GET_MODE_1, LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE,
+                            SET_MODE_1, EXCLUSIVE_FULLSCREEN));
 }
 
 TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 0)",
-                                              "SDL_SetWindowDisplayMode(window, 1920x1080@60)",
-                                              EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN));
 }
 
 // The chosen display mode survives leaving exclusive fullscreen and comes back with E.
@@ -380,15 +293,14 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, WHICH_DISPLAY, "SDL_GetDisplayMode(0, 2)",
-                            "SDL_SetWindowDisplayMode(window, 1280x720@60)", EXCLUSIVE_FULLSCREEN));
+                ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 struct Step {
     const char *why;
     int count;
     Uint32 indexBefore;
-    Input input;
+    NamedEvent input;
     Uint32 indexAfter;
 };
 
@@ -397,16 +309,18 @@ std::ostream &operator<<(std::ostream &out, const Step &s)
     return out << s.why;
 }
 
+// clang-format off
 const Step steps[] = {
-    {"an error count never moves the index", -1, 0, PAGE_DOWN, 0},
+    {"an error count never moves the index",      -1,      0, PAGE_DOWN, 0},
     {"the most negative count does not overflow", INT_MIN, 0, PAGE_DOWN, 0},
-    {"no modes: the index stays", 0, 0, PAGE_DOWN, 0},
-    {"one mode: it is already the last", 1, 0, PAGE_DOWN, 0},
-    {"three modes: the next one", 3, 0, PAGE_DOWN, 1},
-    {"three modes: the last stays", 3, 2, PAGE_DOWN, 2},
-    {"the first stays", 3, 0, PAGE_UP, 0},
-    {"back from the last", 3, 2, PAGE_UP, 1},
+    {"no modes: the index stays",                 0,       0, PAGE_DOWN, 0},
+    {"one mode: it is already the last",          1,       0, PAGE_DOWN, 0},
+    {"three modes: the next one",                 3,       0, PAGE_DOWN, 1},
+    {"three modes: the last stays",               3,       2, PAGE_DOWN, 2},
+    {"the first stays",                           3,       0, PAGE_UP,   0},
+    {"back from the last",                        3,       2, PAGE_UP,   1},
 };
+// clang-format on
 
 class DisplayModeStep : public WindowModes, public ::testing::WithParamInterface<Step>
 {
