@@ -1,6 +1,6 @@
 // The four window modes, the keys that switch between them, the window manager's maximize and
-// restore, and the display modes of exclusive fullscreen. Nothing here computes geometry: SDL
-// reports each resulting size change as an event, and the content rectangle follows it.
+// restore, and the display modes of exclusive fullscreen. Nothing here computes geometry of its
+// own: SDL reports each resulting size change as an event, and the content rectangle follows it.
 #include "window_modes.h"
 
 #include "app_state.h"
@@ -100,8 +100,8 @@ void enterExclusiveFullscreen()
 }
 
 // The window takes the canvas's size, so the next size change leaves no bars. The fit is taken
-// from the size SDL holds for the window, not from the content rectangle: right after W, M, F or
-// E, SDL already holds the size just asked for while the size change is still on its way.
+// from the size SDL holds for the window, not from the content rectangle: right after W leaves
+// another mode, SDL already holds 800 × 600 while that size change is still on its way.
 void fitWindowToContent()
 {
     if (appState.windowMode != WindowMode::Windowed)
