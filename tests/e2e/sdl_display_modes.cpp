@@ -1,4 +1,5 @@
-// The display modes of display 0 in SDL's own order, asked of SDL on the given X display.
+// The display modes of display 0 in SDL's own order, asked of SDL on the given X display or
+// Wayland compositor.
 #include "sdl_display_modes.h"
 
 #include <SDL.h>
@@ -8,9 +9,8 @@
 namespace e2e
 {
 
-std::vector<ModeSize> sdlDisplayModes(const std::string &displayName)
+static std::vector<ModeSize> displayModesOfTheEnvironment()
 {
-    setenv("DISPLAY", displayName.c_str(), 1);
     std::vector<ModeSize> modes;
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         return modes;
@@ -21,6 +21,22 @@ std::vector<ModeSize> sdlDisplayModes(const std::string &displayName)
     }
     SDL_Quit();
     return modes;
+}
+
+std::vector<ModeSize> sdlDisplayModes(const std::string &displayName)
+{
+    setenv("DISPLAY", displayName.c_str(), 1);
+    return displayModesOfTheEnvironment();
+}
+
+std::vector<ModeSize> sdlDisplayModesOnWayland(const std::string &runtimeDir,
+                                               const std::string &waylandDisplay)
+{
+    unsetenv("DISPLAY");
+    setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "wayland", 1);
+    return displayModesOfTheEnvironment();
 }
 
 } // namespace e2e

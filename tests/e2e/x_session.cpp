@@ -125,9 +125,9 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
 
 // The environment of every process the fixture starts: the private display, and nothing that
 // could send SDL to another display or driver.
-static std::vector<std::string> childEnvironment(const std::string &displayName,
-                                                 const std::string &runtimeDir,
-                                                 const std::vector<std::string> &extra)
+std::vector<std::string> childEnvironment(const std::string &displayName,
+                                          const std::string &runtimeDir,
+                                          const std::vector<std::string> &extra)
 {
     std::vector<std::string> result;
     for (char **entry = environ; *entry; ++entry) {
@@ -146,8 +146,8 @@ static std::vector<std::string> childEnvironment(const std::string &displayName,
     return result;
 }
 
-static pid_t spawn(const std::vector<std::string> &arguments,
-                   const std::vector<std::string> &environment, const std::string &outputPath)
+pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+            const std::string &outputPath, int standardInput)
 {
     std::vector<char *> argv, envp;
     for (const std::string &a : arguments)
@@ -159,7 +159,10 @@ static pid_t spawn(const std::vector<std::string> &arguments,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (standardInput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (outputPath + ".out").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outputPath + ".err").c_str(),
@@ -173,7 +176,7 @@ static pid_t spawn(const std::vector<std::string> &arguments,
 }
 
 // Ends a process the fixture started: politely, then for certain.
-static void stop(pid_t &pid)
+void stop(pid_t &pid)
 {
     if (pid <= 0)
         return;
@@ -186,7 +189,7 @@ static void stop(pid_t &pid)
     pid = -1;
 }
 
-static std::string readFile(const std::string &path)
+std::string readFile(const std::string &path)
 {
     std::ifstream in(path);
     std::stringstream text;

@@ -123,6 +123,20 @@ class XSession
     std::optional<int> programStatus_;
 };
 
+// The processes of every fixture. The environment of a child: the caller's, less anything that
+// could send SDL to another display or driver, plus the given display, runtime directory and
+// extra variables.
+std::vector<std::string> childEnvironment(const std::string &displayName,
+                                          const std::string &runtimeDir,
+                                          const std::vector<std::string> &extra);
+// Starts a process with its output in outputPath.out and .err, and its standard input from the
+// given descriptor (/dev/null unless one is given).
+pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
+            const std::string &outputPath, int standardInput = -1);
+// Ends a process the fixture started: politely, then for certain.
+void stop(pid_t &pid);
+std::string readFile(const std::string &path);
+
 // Where the canvas must be for a client area of the given size: an independent reckoning in
 // exact integers, rounding halves to even.
 Rect expectedCanvas(int width, int height);
