@@ -1,0 +1,477 @@
+// The Wayland end-to-end fixture's tools: a private headless sway, the program on it, the input
+// client, sway's IPC and grim's screenshots.
+#include "wayland_session.h"
+
+#include "letterbox_reference.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e
+{
+
+namespace fs = std::filesystem;
+
+constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
+
+// sway's IPC message types.
+constexpr std::uint32_t RUN_COMMAND = 0, GET_OUTPUTS = 3, GET_TREE = 4, GET_INPUTS = 100;
+
+Rgb Screenshot::at(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return Rgb{-1, -1, -1};
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+std::string programUnderTest()
+{
+    const char *other = std::getenv("E2E_PROGRAM");
+    return other && *other ? other : PROGRAM_PATH;
+}
+
+// ---- The session's user ----
+
+// sway refuses to run as root: as root, the session runs as nobody, in a runtime directory that
+// nobody owns, and so does the program, which must reach the compositor's socket there.
+static bool asRoot()
+{
+    return geteuid() == 0;
+}
+
+static std::vector<std::string> asSessionUser(std::vector<std::string> arguments)
+{
+    if (asRoot())
+        arguments.insert(arguments.begin(),
+                         {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    return arguments;
+}
+
+static void giveToSessionUser(const std::string &path)
+{
+    if (!asRoot())
+        return;
+    const passwd *user = getpwnam("nobody");
+    const group *group = getgrnam("nogroup");
+    if (!user || !group || chown(path.c_str(), user->pw_uid, group->gr_gid) != 0)
+        throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
+}
+
+// A cursor theme of one cursor, the arrow that sway and SDL both show: a 2 × 2 block of the
+// marker colour, hot spot at its top left, in the Xcursor file format (little-endian words).
+static void writeMarkerCursorTheme(const std::string &iconsDir)
+{
+    const std::string dir = iconsDir + "/marker/cursors";
+    fs::create_directories(dir);
+    constexpr std::uint32_t MAGIC = 0x72756358, IMAGE = 0xfffd0002, SIZE = 2;
+    constexpr std::uint32_t ARGB =
+        0xff000000u | POINTER_MARKER.r << 16 | POINTER_MARKER.g << 8 | POINTER_MARKER.b;
+    const std::uint32_t words[] = {
+        MAGIC, 16,    0x10000, 1,       // file header: its size, version, one table entry
+        IMAGE, SIZE,  28,               // the table: an image of nominal size 2 at byte 28
+        36,    IMAGE, SIZE,    1,       // image header: its size, type, nominal size, version
+        SIZE,  SIZE,  0,       0,    0, // width, height, hot spot x and y, delay
+        ARGB,  ARGB,  ARGB,    ARGB,    // the pixels
+    };
+    std::ofstream(dir + "/left_ptr", std::ios::binary)
+        .write(reinterpret_cast<const char *>(words), sizeof words);
+}
+
+// ---- Processes ----
+
+// Whether a process the session started has ended; reaped, it is forgotten.
+static bool ended(pid_t &pid)
+{
+    if (pid <= 0)
+        return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid)
+        return false;
+    pid = -1;
+    return true;
+}
+
+WaylandSession::WaylandSession()
+{
+    // A write to the input client after it died must fail, not end the test run.
+    signal(SIGPIPE, SIG_IGN);
+    char dirTemplate[] = "/tmp/window-modes-wayland-XXXXXX";
+    logDir_ = mkdtemp(dirTemplate);
+    runtimeDir_ = logDir_ + "/runtime";
+    // Private to the session's user: Wayland clients refuse a runtime directory others can read.
+    mkdir(runtimeDir_.c_str(), 0700);
+    giveToSessionUser(runtimeDir_);
+    if (asRoot())
+        chmod(logDir_.c_str(), 0711);
+}
+
+WaylandSession::~WaylandSession()
+{
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (inputCommands_ >= 0)
+        close(inputCommands_);
+    stop(input_);
+    stop(compositor_);
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
+    else
+        fs::remove_all(logDir_);
+}
+
+std::vector<std::string> WaylandSession::environment(const std::vector<std::string> &extra) const
+{
+    std::vector<std::string> variables = {"SWAYSOCK=" + swaySocket_,
+                                          "XCURSOR_PATH=" + runtimeDir_ + "/icons"};
+    if (!waylandDisplay_.empty())
+        variables.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return childEnvironment("", runtimeDir_, variables);
+}
+
+// The name of the compositor's socket, once it is there.
+static std::string findWaylandSocket(const std::string &runtimeDir)
+{
+    for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir)) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("wayland-", 0) == 0 && entry.is_socket())
+            return name;
+    }
+    return "";
+}
+
+void WaylandSession::startCompositor()
+{
+    const std::string config = runtimeDir_ + "/sway.conf";
+    std::ofstream(config) << "xwayland disable\n"
+                          << "output HEADLESS-1 mode " << OUTPUT_WIDTH << "x" << OUTPUT_HEIGHT
+                          << " position 0 0\n"
+                          // Floating, as on a desktop: a window keeps the size it asks for.
+                          << "for_window [app_id=\".*\"] floating enable\n"
+                          << "default_border none\n"
+                          << "default_floating_border none\n"
+                          << "focus_follows_mouse no\n"
+                          << "seat * xcursor_theme marker\n";
+    writeMarkerCursorTheme(runtimeDir_ + "/icons");
+    swaySocket_ = runtimeDir_ + "/sway-ipc.sock";
+    compositor_ = spawn(
+        asSessionUser({"sway", "--config", config}),
+        environment({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}),
+        logDir_ + "/sway");
+    const bool ready = waitUntil([&] {
+        if (ended(compositor_))
+            return true;
+        waylandDisplay_ = findWaylandSocket(runtimeDir_);
+        const nlohmann::json outputs = ipc(GET_OUTPUTS);
+        return !waylandDisplay_.empty() && outputs.is_array() && outputs.size() == 1 &&
+               outputs[0].value("active", false);
+    });
+    if (!ready || compositor_ < 0)
+        throw std::runtime_error("sway did not start: " + readFile(logDir_ + "/sway.err"));
+
+    int commands[2];
+    if (pipe2(commands, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    input_ = spawn({WAYLAND_INPUT_PATH}, environment(), logDir_ + "/input", commands[0]);
+    close(commands[0]);
+    inputCommands_ = commands[1];
+    // Ready once sway lists its keyboard and its pointer.
+    const bool connected = waitUntil([&] {
+        bool keyboard = false, pointer = false;
+        const nlohmann::json inputs = ipc(GET_INPUTS);
+        for (const nlohmann::json &input : inputs.is_array() ? inputs : nlohmann::json::array()) {
+            keyboard = keyboard || input.value("type", "") == "keyboard";
+            pointer = pointer || input.value("type", "") == "pointer";
+        }
+        return (keyboard && pointer) || ended(input_);
+    });
+    if (!connected || ended(input_))
+        throw std::runtime_error("the input client did not connect: " +
+                                 readFile(logDir_ + "/input.err"));
+}
+
+void WaylandSession::launchProgram(const std::string &program,
+                                   const std::vector<std::string> &extraEnvironment)
+{
+    // A copy in the session's own directory: the build may lie where nobody cannot reach it.
+    const std::string copy = runtimeDir_ + "/window-modes-demo";
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> variables = {"XCURSOR_THEME=marker"};
+    variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
+    program_ = spawn(asSessionUser({copy}), environment(variables), logDir_ + "/program");
+    const bool shown = waitUntil([&] {
+        const nlohmann::json window = programWindow();
+        return (window.is_object() && window.value("visible", false) &&
+                window.value("focused", false)) ||
+               !programRunning();
+    });
+    if (!shown || !programRunning())
+        throw std::runtime_error("the program showed no focused window: " +
+                                 readFile(logDir_ + "/program.err"));
+}
+
+bool WaylandSession::programRunning()
+{
+    if (program_ <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(program_, &status, WNOHANG) != program_)
+        return true;
+    program_ = -1;
+    if (WIFEXITED(status))
+        programStatus_ = WEXITSTATUS(status);
+    return false;
+}
+
+ProgramRun WaylandSession::waitForExit(Seconds deadline)
+{
+    waitUntil([&] { return !programRunning(); }, deadline);
+    return ProgramRun{programStatus_, readFile(logDir_ + "/program.out"),
+                      readFile(logDir_ + "/program.err")};
+}
+
+// ---- sway's IPC ----
+
+// One request on a connection of its own: "i3-ipc", the payload's length and the message type,
+// then the payload; the reply has the same form. Null when sway does not answer.
+nlohmann::json WaylandSession::ipc(std::uint32_t type, const std::string &payload)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, swaySocket_.c_str(), sizeof address.sun_path - 1);
+    std::string reply;
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+        const std::uint32_t header[] = {static_cast<std::uint32_t>(payload.size()), type};
+        std::string message = "i3-ipc";
+        message.append(reinterpret_cast<const char *>(header), sizeof header);
+        message += payload;
+        const bool sent = send(fd, message.data(), message.size(), MSG_NOSIGNAL) ==
+                          static_cast<ssize_t>(message.size());
+        char buffer[65536];
+        ssize_t got = 0;
+        while (sent && (got = read(fd, buffer, sizeof buffer)) > 0) {
+            reply.append(buffer, static_cast<size_t>(got));
+            std::uint32_t length = 0;
+            if (reply.size() >= 14)
+                std::memcpy(&length, reply.data() + 6, sizeof length);
+            if (reply.size() >= 14 && reply.size() >= 14 + length)
+                break;
+        }
+    }
+    close(fd);
+    if (reply.size() < 14)
+        return nullptr;
+    return nlohmann::json::parse(reply.substr(14), nullptr, false);
+}
+
+static nlohmann::json findByPid(const nlohmann::json &node, pid_t pid)
+{
+    if (node.value("pid", -1) == pid)
+        return node;
+    for (const char *children : {"nodes", "floating_nodes"}) {
+        if (!node.contains(children))
+            continue;
+        for (const nlohmann::json &child : node[children]) {
+            nlohmann::json found = findByPid(child, pid);
+            if (!found.is_null())
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+nlohmann::json WaylandSession::programWindow()
+{
+    const nlohmann::json tree = ipc(GET_TREE);
+    if (program_ <= 0 || !tree.is_object())
+        return nullptr;
+    return findByPid(tree, program_);
+}
+
+static Rect rectOf(const nlohmann::json &r)
+{
+    return Rect{r.value("x", 0), r.value("y", 0), r.value("width", 0), r.value("height", 0)};
+}
+
+Rect WaylandSession::clientRect()
+{
+    const nlohmann::json window = programWindow();
+    if (!window.is_object())
+        return Rect{0, 0, 0, 0};
+    const Rect outer = rectOf(window["rect"]), inner = rectOf(window["window_rect"]);
+    return Rect{outer.x + inner.x, outer.y + inner.y, inner.w, inner.h};
+}
+
+bool WaylandSession::isFullscreen()
+{
+    const nlohmann::json window = programWindow();
+    return window.is_object() && window.value("fullscreen_mode", 0) != 0;
+}
+
+Rect WaylandSession::outputMode()
+{
+    const nlohmann::json outputs = ipc(GET_OUTPUTS);
+    if (!outputs.is_array() || outputs.empty())
+        return Rect{0, 0, 0, 0};
+    const nlohmann::json &output = outputs[0];
+    const Rect place = rectOf(output["rect"]);
+    const nlohmann::json &mode = output["current_mode"];
+    return Rect{place.x, place.y, mode.value("width", 0), mode.value("height", 0)};
+}
+
+bool WaylandSession::swayCommandOnProgram(const std::string &command)
+{
+    const nlohmann::json results =
+        ipc(RUN_COMMAND, "[pid=" + std::to_string(program_) + "] " + command);
+    if (!results.is_array() || results.empty())
+        return false;
+    for (const nlohmann::json &result : results)
+        if (!result.value("success", false))
+            return false;
+    return true;
+}
+
+// ---- Screenshots ----
+
+// grim writes the output as a binary PPM: "P6", width, height, 255, then RGB bytes.
+Screenshot WaylandSession::screenshot()
+{
+    const std::string path = logDir_ + "/screenshot.ppm";
+    pid_t grim = spawn({"grim", "-t", "ppm", path}, environment(), logDir_ + "/grim");
+    int status = -1;
+    if (!waitUntil([&] { return waitpid(grim, &status, WNOHANG) == grim; }))
+        stop(grim);
+    Screenshot shot;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    in >> magic >> shot.width >> shot.height >> maximum;
+    in.get();
+    if (magic != "P6" || maximum != 255 || shot.width <= 0 || shot.height <= 0)
+        return Screenshot{};
+    shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+    in.read(reinterpret_cast<char *>(shot.rgb.data()),
+            static_cast<std::streamsize>(shot.rgb.size()));
+    if (!in)
+        return Screenshot{};
+    return shot;
+}
+
+bool WaylandSession::pointer(int &x, int &y)
+{
+    const Screenshot shot = screenshot();
+    for (y = 0; y < shot.height; ++y)
+        for (x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == POINTER_MARKER)
+                return true;
+    return false;
+}
+
+// ---- Input ----
+
+void WaylandSession::sendInput(const std::string &line)
+{
+    const std::string text = line + "\n";
+    if (write(inputCommands_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("the input client is gone: " + readFile(logDir_ + "/input.err"));
+}
+
+void WaylandSession::pressKey(const char *keyName, const std::vector<const char *> &modifiers)
+{
+    for (const char *modifier : modifiers)
+        sendInput(std::string("press ") + modifier);
+    sendInput(std::string("press ") + keyName);
+    sendInput(std::string("release ") + keyName);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
+        sendInput(std::string("release ") + *modifier);
+}
+
+void WaylandSession::moveMouseBy(int dx, int dy)
+{
+    sendInput("move " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+void WaylandSession::warpMouseTo(int x, int y)
+{
+    const Rect output = outputMode();
+    sendInput("warp " + std::to_string(x - output.x) + " " + std::to_string(y - output.y) + " " +
+              std::to_string(output.w) + " " + std::to_string(output.h));
+}
+
+// ---- What the screen must show ----
+
+::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, int drawnWidth,
+                                                     int drawnHeight)
+{
+    std::ostringstream problem;
+    const bool shown = waitUntil([&] {
+        problem.str("");
+        const Rect client = w.clientRect();
+        if (client.w <= 0 || client.h <= 0) {
+            problem << "no window";
+            return false;
+        }
+        const int drawnW = drawnWidth > 0 ? drawnWidth : client.w;
+        const int drawnH = drawnHeight > 0 ? drawnHeight : client.h;
+        const ReferenceRect canvas = letterboxReference(drawnW, drawnH);
+        const double scaleX = static_cast<double>(client.w) / drawnW;
+        const double scaleY = static_cast<double>(client.h) / drawnH;
+        // Edges of the canvas in the window, and how near to an edge a pixel may show either
+        // side: none unscaled, one pixel stretched.
+        const double left = canvas.x * scaleX, right = (canvas.x + canvas.w) * scaleX;
+        const double top = canvas.y * scaleY, bottom = (canvas.y + canvas.h) * scaleY;
+        const double slackX = scaleX == 1.0 ? 0.5 : 1.0, slackY = scaleY == 1.0 ? 0.5 : 1.0;
+        const Screenshot shot = w.screenshot();
+        int seenPixels = 0;
+        auto check = [&](int x, int y, double along, double low, double high, double slack) {
+            const double centre = along + 0.5;
+            if (std::fabs(centre - low) < slack || std::fabs(centre - high) < slack)
+                return;
+            const Rgb seen = shot.at(client.x + x, client.y + y);
+            // Off the screen nobody sees it; under the pointer the marker hides it.
+            if (seen == Rgb{-1, -1, -1} || seen == POINTER_MARKER)
+                return;
+            ++seenPixels;
+            const bool inside = centre > low && centre < high;
+            const Rgb expected = inside ? CANVAS : BARS;
+            if (!(seen == expected) && problem.tellp() < 300)
+                problem << "(" << client.x + x << ", " << client.y + y << ") is " << seen
+                        << ", not " << expected << "; ";
+        };
+        const int middleX = client.w / 2, middleY = client.h / 2;
+        for (int x = 0; x < client.w; ++x)
+            check(x, middleY, x, left, right, slackX);
+        for (int y = 0; y < client.h; ++y)
+            check(middleX, y, y, top, bottom, slackY);
+        if (seenPixels < client.w / 2)
+            problem << "the window is mostly off the screen; ";
+        const bool ok = problem.tellp() == 0;
+        problem << "in window " << client << " drawn at " << drawnW << " x " << drawnH
+                << ", canvas " << Rect{canvas.x, canvas.y, canvas.w, canvas.h};
+        return ok;
+    });
+    if (shown)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problem.str();
+}
+
+} // namespace e2e

@@ -1,0 +1,91 @@
+// The Wayland end-to-end fixture's tools: a headless sway of the tests' own, the program running
+// on it as a native Wayland client with no X display in reach, one long-lived input client for
+// keys and pointer motion, and what a person sees there: sway's view of the window and the
+// screen as grim captures it.
+#pragma once
+
+#include "x_session.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+
+// The pointer as screenshots show it: a cursor theme of one 2 × 2 block of this colour with its
+// hot spot at the top left, used by sway and by the program.
+constexpr Rgb POINTER_MARKER = {255, 0, 255};
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb at(int x, int y) const;
+};
+
+// The program under test: the one built with the tests, unless E2E_PROGRAM names another build
+// (an older one, to see a test fail against it).
+std::string programUnderTest();
+
+// Everything a test starts, stopped again by the destructor, also when the test fails.
+class WaylandSession
+{
+  public:
+    WaylandSession();
+    WaylandSession(const WaylandSession &) = delete;
+    WaylandSession &operator=(const WaylandSession &) = delete;
+    ~WaylandSession();
+
+    // sway on one headless output of 1920 × 1080, windows floating as on a desktop, and the
+    // input client with its keyboard and pointer.
+    void startCompositor();
+    // Starts the program with DISPLAY unset and waits until its window is shown and focused.
+    void launchProgram(const std::string &program = programUnderTest(),
+                       const std::vector<std::string> &environment = {});
+    ProgramRun waitForExit(Seconds deadline = DEADLINE);
+    bool programRunning();
+    const std::string &runtimeDir() const { return runtimeDir_; }
+    const std::string &waylandDisplay() const { return waylandDisplay_; }
+
+    // What a person sees.
+    nlohmann::json programWindow(); // sway's node of the program's window; null if none
+    Rect clientRect();              // the program's drawing area, in layout coordinates
+    bool isFullscreen();
+    Rect outputMode(); // the output's current mode, at its place in the layout
+    Screenshot screenshot();
+    // Where the pointer is, from the marker in a screenshot; false where none is seen.
+    bool pointer(int &x, int &y);
+
+    // What a person does.
+    void pressKey(const char *keyName, const std::vector<const char *> &modifiers = {});
+    void moveMouseBy(int dx, int dy);
+    void warpMouseTo(int x, int y);
+    // A sway command on the program's window, as a key binding or swaymsg gives it ("kill",
+    // "resize set 200 100"); true if sway carried it out.
+    bool swayCommandOnProgram(const std::string &command);
+
+  private:
+    nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
+    void sendInput(const std::string &line);
+    std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+
+    pid_t compositor_ = -1, input_ = -1, program_ = -1;
+    int inputCommands_ = -1;
+    std::string logDir_, runtimeDir_, waylandDisplay_, swaySocket_;
+    std::optional<int> programStatus_;
+};
+
+// Waits until every pixel on the middle row and the middle column of the program's window shows
+// what belongs there: the canvas inside the letterbox of the size the program draws at, dark bars
+// outside. Where the drawing size differs from the window's (an emulated display mode), the
+// compositor stretches the drawing over the window, and pixels within one of a stretched edge
+// may show either side.
+::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, int drawnWidth = 0,
+                                                     int drawnHeight = 0);
+
+} // namespace e2e

@@ -1,0 +1,328 @@
+// The program as a native Wayland client on a headless sway, with no X display in reach: its
+// start, its minimum size, the keys, the held pointer and the ways out, as a person sees them.
+// Wayland lets no client place its window, so no test here asks where the window is; and SDL
+// emulates display modes there, so the output never changes mode.
+#include "sdl_display_modes.h"
+#include "wayland_session.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e
+{
+namespace
+{
+
+class OnSway : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        w.startCompositor();
+        w.launchProgram(programUnderTest(), environment);
+    }
+
+    ::testing::AssertionResult hasClientSize(int width, int height, bool fullscreen = false)
+    {
+        Rect client{};
+        const bool reached = waitUntil([&] {
+            client = w.clientRect();
+            return client.w == width && client.h == height && w.isFullscreen() == fullscreen;
+        });
+        if (reached)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "window " << client << (w.isFullscreen() ? ", fullscreen" : "") << ", expected "
+               << width << " x " << height << (fullscreen ? ", fullscreen" : "");
+    }
+
+    ::testing::AssertionResult coversTheOutput()
+    {
+        const Rect output = w.outputMode();
+        return hasClientSize(output.w, output.h, true);
+    }
+
+    WaylandSession w;
+    std::vector<std::string> environment;
+};
+
+TEST_F(OnSway, StartsAsAn800By600NativeWindowWithTheCanvasLetterboxed)
+{
+    EXPECT_TRUE(hasClientSize(800, 600));
+    EXPECT_EQ(w.programWindow().value("shell", ""), "xdg_shell");
+    EXPECT_TRUE(showsTheCanvasLetterboxed(w));
+}
+
+struct Resize {
+    int width, height;        // asked of sway
+    int expectedW, expectedH; // what the window becomes
+    const char *why;
+};
+
+std::ostream &operator<<(std::ostream &out, const Resize &r)
+{
+    return out << r.why;
+}
+
+class ResizeBySway : public OnSway, public ::testing::WithParamInterface<Resize>
+{
+};
+
+TEST_P(ResizeBySway, KeepsTheMinimumAndLetterboxesTheCanvas)
+{
+    const Resize &r = GetParam();
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    ASSERT_TRUE(w.swayCommandOnProgram("resize set " + std::to_string(r.width) + " " +
+                                       std::to_string(r.height)));
+    ASSERT_TRUE(hasClientSize(r.expectedW, r.expectedH));
+    EXPECT_TRUE(holdsThroughout([&] {
+        const Rect client = w.clientRect();
+        return client.w == r.expectedW && client.h == r.expectedH;
+    })) << w.clientRect();
+    EXPECT_TRUE(showsTheCanvasLetterboxed(w));
+}
+
+const Resize resizes[] = {
+    {200, 100, 400, 225, "below the minimum: held at the canvas's size"},
+    {300, 600, 400, 600, "narrower than the minimum: held at its width"},
+    {1000, 450, 1000, 450, "pillarbox: bars left and right"},
+    {801, 700, 801, 700, "letterbox with an odd bar"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResizeBySway, ::testing::ValuesIn(resizes));
+
+class TracedOnSway : public OnSway
+{
+  protected:
+    void SetUp() override
+    {
+        environment = {"WAYLAND_DEBUG=1"};
+        OnSway::SetUp();
+    }
+};
+
+// sway itself does not hold a "resize set" to the minimum: SDL does, on its side, so the
+// window stays right either way. Compositors that hold an interactive resize to it need to be
+// told, and the program's own trace of what it sends shows whether they are.
+TEST_F(TracedOnSway, TellsTheCompositorTheWindowsMinimumSize)
+{
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    w.pressKey("Escape");
+    const ProgramRun run = w.waitForExit();
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.standardError.find(".set_min_size(400, 225)"), std::string::npos)
+        << "no xdg_toplevel.set_min_size(400, 225) among the requests the program sent";
+}
+
+// Keys pressed in turn, and the window they leave.
+struct KeySequence {
+    std::vector<std::vector<const char *>> keys; // each: the key, then modifiers held with it
+    int width, height;                           // 0 × 0: the output's size
+    bool fullscreen;
+    const char *why;
+};
+
+std::ostream &operator<<(std::ostream &out, const KeySequence &s)
+{
+    return out << s.why;
+}
+
+class Keys : public OnSway, public ::testing::WithParamInterface<KeySequence>
+{
+};
+
+TEST_P(Keys, LeaveTheWindowAtItsSizeWithTheCanvasLetterboxed)
+{
+    const KeySequence &s = GetParam();
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    for (const std::vector<const char *> &key : s.keys)
+        w.pressKey(key[0], std::vector<const char *>(key.begin() + 1, key.end()));
+    const Rect output = w.outputMode();
+    const int width = s.width ? s.width : output.w, height = s.height ? s.height : output.h;
+    EXPECT_TRUE(hasClientSize(width, height, s.fullscreen));
+    EXPECT_TRUE(showsTheCanvasLetterboxed(w));
+    // Emulated or not, the output keeps its mode.
+    EXPECT_EQ(w.outputMode(), output);
+}
+
+const KeySequence keySequences[] = {
+    {{{"f"}}, 0, 0, true, "F: fullscreen over the output"},
+    {{{"e"}}, 0, 0, true, "E: fullscreen at the first display mode, the output's own"},
+    {{{"a"}}, 800, 450, false, "A: the window takes the canvas's size"},
+    {{{"f"}, {"w"}}, 800, 600, false, "W after F: the 800 x 600 window again"},
+    {{{"e"}, {"w"}}, 800, 600, false, "W after E: the 800 x 600 window again"},
+    {{{"e"}, {"f"}}, 0, 0, true, "F after E: fullscreen over the output"},
+    {{{"a"}, {"f"}, {"w"}}, 800, 600, false, "W after A and F: 800 x 600, not the size before F"},
+    {{{"f", "Control_L"}, {"w", "Shift_L"}, {"a", "Alt_L"}},
+     800,
+     450,
+     false,
+     "modifiers held with F, W and A change nothing"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Keys, ::testing::ValuesIn(keySequences));
+
+// sway has no maximized state for a floating window: it answers the request with the window's
+// own size, SDL reports the window restored, and the program follows, so A acts again.
+TEST_F(OnSway, MLeavesTheWindowAsItIsBecauseSwayDoesNotMaximizeAndAStillFits)
+{
+    ASSERT_TRUE(hasClientSize(800, 600));
+    w.pressKey("m");
+    EXPECT_TRUE(holdsThroughout([&] {
+        const Rect client = w.clientRect();
+        return client.w == 800 && client.h == 600 && !w.isFullscreen();
+    })) << w.clientRect();
+    w.pressKey("a");
+    EXPECT_TRUE(hasClientSize(800, 450));
+    EXPECT_TRUE(showsTheCanvasLetterboxed(w));
+}
+
+// SDL emulates every mode on Wayland: the window covers the output, and what the program draws
+// at the mode's size is stretched over it, non-16:9 modes out of proportion.
+TEST_F(OnSway, PageDownAndUpStepThroughTheEmulatedModesStretchedOverTheUnchangedOutput)
+{
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
+    ASSERT_GE(modes.size(), 3u) << "SDL lists too few display modes";
+    const Rect output = w.outputMode();
+    auto showsMode = [&](size_t index) {
+        return showsTheCanvasLetterboxed(w, modes[index].w, modes[index].h)
+               << " (mode " << index << ": " << modes[index].w << " x " << modes[index].h << ")";
+    };
+
+    w.pressKey("e");
+    ASSERT_TRUE(coversTheOutput());
+    ASSERT_TRUE(showsMode(0));
+    for (size_t i = 1; i < modes.size(); ++i) {
+        w.pressKey("Next");
+        ASSERT_TRUE(showsMode(i));
+    }
+    // Past the last mode, Page Down does nothing.
+    w.pressKey("Next");
+    EXPECT_TRUE(holdsThroughout([&] { return bool(showsMode(modes.size() - 1)); }));
+    for (size_t i = modes.size() - 1; i-- > 0;) {
+        w.pressKey("Prior");
+        ASSERT_TRUE(showsMode(i));
+    }
+    EXPECT_TRUE(coversTheOutput());
+    EXPECT_EQ(w.outputMode(), output);
+}
+
+class PointerOnSway : public OnSway
+{
+  protected:
+    // The canvas on the screen.
+    Rect canvas()
+    {
+        const Rect client = w.clientRect(), inside = expectedCanvas(client.w, client.h);
+        return Rect{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
+    }
+
+    // Pushes the pointer far in one direction in mouse-sized steps, and says where it stopped.
+    void push(int dx, int dy, int &px, int &py)
+    {
+        for (int step = 0; step < 20; ++step)
+            w.moveMouseBy(dx, dy);
+        int lastX = -1, lastY = -1;
+        waitUntil([&] {
+            w.pointer(px, py);
+            const bool settled = px == lastX && py == lastY;
+            lastX = px;
+            lastY = py;
+            return settled;
+        });
+    }
+
+    // Tab, and the hold is on once a push upwards stops at the canvas's top edge.
+    ::testing::AssertionResult holdWithTab(const Rect &c)
+    {
+        w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+        w.pressKey("Tab");
+        int px = 0, py = 0;
+        const bool held = waitUntil([&] {
+            w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+            push(0, -100, px, py);
+            return py == c.y;
+        });
+        if (held)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "a push upwards stopped at (" << px << ", " << py << "), canvas " << c;
+    }
+};
+
+TEST_F(PointerOnSway, TabHoldsThePointerInTheCanvasAtAllFourEdgesUntilTabAgain)
+{
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    const Rect c = canvas();
+    ASSERT_TRUE(holdWithTab(c));
+    int px = 0, py = 0;
+    push(-100, 0, px, py);
+    EXPECT_EQ(px, c.x);
+    push(100, 0, px, py);
+    EXPECT_EQ(px, c.x + c.w - 1);
+    push(0, 100, px, py);
+    EXPECT_EQ(py, c.y + c.h - 1);
+    push(0, -100, px, py);
+    EXPECT_EQ(py, c.y);
+
+    w.pressKey("Tab");
+    EXPECT_TRUE(waitUntil([&] {
+        push(0, 100, px, py);
+        return py > c.y + c.h - 1;
+    })) << "the pointer is still held at ("
+        << px << ", " << py << ")";
+}
+
+// A shrinks the window to the canvas: the hold follows to the new, bar-less canvas.
+TEST_F(PointerOnSway, TheHoldFollowsTheWindowsNewSize)
+{
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    ASSERT_TRUE(holdWithTab(canvas()));
+    w.pressKey("a");
+    ASSERT_TRUE(hasClientSize(800, 450));
+    const Rect window = w.clientRect();
+    int px = 0, py = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        push(0, 100, px, py);
+        return py == window.y + 449;
+    })) << "a push downwards stopped at "
+        << py << ", the window's last row is " << window.y + 449;
+    push(0, -100, px, py);
+    EXPECT_EQ(py, window.y) << "the hold did not move to the new canvas";
+}
+
+struct WayOut {
+    const char *how;
+    bool byKey;
+};
+
+std::ostream &operator<<(std::ostream &out, const WayOut &e)
+{
+    return out << e.how;
+}
+
+class Quitting : public OnSway, public ::testing::WithParamInterface<WayOut>
+{
+};
+
+TEST_P(Quitting, EndsTheProgramWithStatus0)
+{
+    ASSERT_TRUE(showsTheCanvasLetterboxed(w));
+    if (GetParam().byKey)
+        w.pressKey("Escape");
+    else
+        ASSERT_TRUE(w.swayCommandOnProgram("kill"));
+    const ProgramRun run = w.waitForExit();
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "");
+}
+
+const WayOut waysOut[] = {
+    {"Escape", true},
+    {"sway closes the window", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, Quitting, ::testing::ValuesIn(waysOut));
+
+} // namespace
+} // namespace e2e
