@@ -124,7 +124,7 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
 // ---- Processes ----
 
 // The environment of every process the fixture starts: the private display, and nothing that
-// could send SDL to another display or driver.
+// could send SDL to another display or driver, or Wine to another prefix.
 std::vector<std::string> childEnvironment(const std::string &displayName,
                                           const std::string &runtimeDir,
                                           const std::vector<std::string> &extra)
@@ -135,7 +135,7 @@ std::vector<std::string> childEnvironment(const std::string &displayName,
         const std::string name = variable.substr(0, variable.find('='));
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" ||
             name.rfind("SDL_", 0) == 0 || name.rfind("ASAN_", 0) == 0 ||
-            name.rfind("UBSAN_", 0) == 0)
+            name.rfind("UBSAN_", 0) == 0 || name.rfind("WINE", 0) == 0)
             continue;
         result.push_back(variable);
     }
