@@ -1,0 +1,196 @@
+// The Windows build as a Windows user gets it: a zip with one folder holding everything the
+// program needs, a program that opens no console window, and no DLL needed beyond SDL2.dll and
+// Windows' own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct CommandRun {
+    int status;
+    std::string output;
+};
+
+CommandRun run(const std::string &command)
+{
+    CommandRun result{-1, ""};
+    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, count);
+    result.status = pclose(pipe);
+    return result;
+}
+
+std::string readFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// What the PE headers of a Windows program or DLL say, as MinGW's objdump prints them.
+struct PeHeaders {
+    std::string magic, subsystem;
+    std::set<std::string> importedDlls; // in lower case: Windows does not mind the case
+};
+
+PeHeaders peHeaders(const fs::path &file)
+{
+    const CommandRun objdump = run("x86_64-w64-mingw32-objdump -p '" + file.string() + "'");
+    if (objdump.status != 0)
+        throw std::runtime_error("objdump failed on " + file.string() + ": " + objdump.output);
+    PeHeaders headers;
+    std::istringstream lines(objdump.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first;
+        if (first == "Magic")
+            std::getline(words >> std::ws, headers.magic);
+        else if (first == "Subsystem")
+            std::getline(words >> std::ws, headers.subsystem);
+        else if (first == "DLL" && (words >> second) && second == "Name:") {
+            std::string dll;
+            words >> dll;
+            headers.importedDlls.insert(lowerCase(dll));
+        }
+    }
+    return headers;
+}
+
+// DLLs that every Windows since Windows 7 has in its system folder. MinGW's own runtime DLLs
+// (libgcc_s_seh-1.dll, libstdc++-6.dll, libwinpthread-1.dll) are not among them.
+const std::set<std::string> WINDOWS_DLLS = {
+    "advapi32.dll", "gdi32.dll",    "imm32.dll",   "kernel32.dll", "msvcrt.dll",  "ole32.dll",
+    "oleaut32.dll", "setupapi.dll", "shell32.dll", "user32.dll",   "version.dll", "winmm.dll",
+};
+
+// The zip unpacked into a folder of its own, as a Windows user unpacks it.
+class UnpackedZip : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        char folder[] = "/tmp/window-modes-zip-XXXXXX";
+        unpacked = mkdtemp(folder);
+        listing = run("cmake -E tar tf '" WINDOWS_ZIP "'");
+        unpackStatus = run("cd '" + unpacked.string() + "' && cmake -E tar xf '" WINDOWS_ZIP "'");
+    }
+    static void TearDownTestSuite() { fs::remove_all(unpacked); }
+
+    void SetUp() override
+    {
+        ASSERT_EQ(listing.status, 0) << "no zip from scripts/build-windows? " << listing.output;
+        ASSERT_EQ(unpackStatus.status, 0) << unpackStatus.output;
+    }
+
+    static fs::path folder() { return unpacked / "window-modes-demo"; }
+
+    static inline fs::path unpacked;
+    static inline CommandRun listing, unpackStatus;
+};
+
+TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeAndSdlsLicence)
+{
+    std::set<std::string> entries;
+    std::istringstream lines(listing.output);
+    for (std::string line; std::getline(lines, line);)
+        entries.insert(line);
+    const std::set<std::string> expected = {
+        "window-modes-demo/",
+        "window-modes-demo/window-modes-demo.exe",
+        "window-modes-demo/SDL2.dll",
+        "window-modes-demo/README.md",
+        "window-modes-demo/LICENSE-SDL2.txt",
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAsItStands)
+{
+    const std::string program = readFile(folder() / "window-modes-demo.exe");
+    EXPECT_FALSE(program.empty());
+    EXPECT_TRUE(program == readFile(fs::path(WINDOWS_BUILD_DIR) / "window-modes-demo.exe"))
+        << "the zip's program is not the one built last";
+    EXPECT_TRUE(readFile(folder() / "README.md") == readFile(README_PATH))
+        << "the zip's README is not the checkout's";
+}
+
+TEST_F(UnpackedZip, HoldsSdlsZlibLicence)
+{
+    const std::string licence = readFile(folder() / "LICENSE-SDL2.txt");
+    EXPECT_NE(licence.find("Sam Lantinga"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("This software is provided 'as-is'"), std::string::npos) << licence;
+}
+
+TEST_F(UnpackedZip, TheProgramIsA64BitWindowsGuiProgramThatOpensNoConsole)
+{
+    const PeHeaders program = peHeaders(folder() / "window-modes-demo.exe");
+    EXPECT_EQ(program.magic, "020b\t(PE32+)");
+    EXPECT_EQ(program.subsystem, "00000002\t(Windows GUI)");
+}
+
+struct Imports {
+    const char *file;
+    std::set<std::string> needed; // besides Windows' own DLLs
+};
+
+std::ostream &operator<<(std::ostream &out, const Imports &i)
+{
+    return out << i.file;
+}
+
+class ImportsOfTheZip : public UnpackedZip, public ::testing::WithParamInterface<Imports>
+{
+};
+
+TEST_P(ImportsOfTheZip, AreWhatTheZipHoldsAndWindowsOwnDlls)
+{
+    const Imports &i = GetParam();
+    const PeHeaders headers = peHeaders(folder() / i.file);
+    EXPECT_EQ(headers.magic, "020b\t(PE32+)");
+    for (const std::string &dll : i.needed)
+        EXPECT_EQ(headers.importedDlls.count(dll), 1u) << i.file << " does not import " << dll;
+    for (const std::string &dll : headers.importedDlls)
+        EXPECT_TRUE(WINDOWS_DLLS.count(dll) || i.needed.count(dll))
+            << i.file << " needs " << dll << ", which neither Windows nor the zip has";
+}
+
+const Imports imports[] = {
+    {"window-modes-demo.exe", {"sdl2.dll"}},
+    {"SDL2.dll", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ImportsOfTheZip, ::testing::ValuesIn(imports),
+                         [](const auto &info) {
+                             std::string name = info.param.file;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
