@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,12 @@ std::ostream &operator<<(std::ostream &out, const Rect &r)
 std::ostream &operator<<(std::ostream &out, const Rgb &c)
 {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+std::ostream &operator<<(std::ostream &out, const Monitor &m)
+{
+    return out << m.output << " " << m.area.w << "x" << m.area.h << "+" << m.area.x << "+"
+               << m.area.y;
 }
 
 bool waitUntil(const std::function<bool()> &condition, Seconds deadline)
@@ -104,7 +111,12 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
 
 ::testing::AssertionResult isCentredDefaultWindow(XSession &x)
 {
-    const int left = (x.screenWidth() - 800) / 2, top = (x.screenHeight() - 600) / 2;
+    return isCentredDefaultWindow(x, Rect{0, 0, x.screenWidth(), x.screenHeight()});
+}
+
+::testing::AssertionResult isCentredDefaultWindow(XSession &x, const Rect &area)
+{
+    const int left = area.x + (area.w - 800) / 2, top = area.y + (area.h - 600) / 2;
     Rect client{0, 0, 0, 0}, decorations{0, 0, 0, 0};
     const bool placed = waitUntil([&] {
         client = x.clientRect();
@@ -523,6 +535,30 @@ Rect XSession::screenMode()
     return mode;
 }
 
+std::vector<Monitor> XSession::monitors()
+{
+    std::vector<Monitor> active;
+    XRRScreenResources *resources =
+        XRRGetScreenResourcesCurrent(display_, DefaultRootWindow(display_));
+    if (!resources)
+        return active;
+    for (int o = 0; o < resources->noutput; ++o) {
+        XRROutputInfo *output = XRRGetOutputInfo(display_, resources, resources->outputs[o]);
+        XRRCrtcInfo *crtc =
+            output && output->crtc ? XRRGetCrtcInfo(display_, resources, output->crtc) : nullptr;
+        if (crtc && crtc->mode != None)
+            active.push_back(
+                Monitor{output->name, Rect{crtc->x, crtc->y, static_cast<int>(crtc->width),
+                                           static_cast<int>(crtc->height)}});
+        if (crtc)
+            XRRFreeCrtcInfo(crtc);
+        if (output)
+            XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return active;
+}
+
 void XSession::pointer(int &x, int &y)
 {
     ::Window root, child;
@@ -630,6 +666,68 @@ void XSession::wmClose()
 {
     constexpr long SOURCE_USER = 2;
     sendWmMessage("_NET_CLOSE_WINDOW", CurrentTime, SOURCE_USER);
+}
+
+// Gravity 10 (static): the position is the drawing area's, whatever the decorations.
+void XSession::wmMove(int x, int y)
+{
+    constexpr long STATIC_GRAVITY = 10, X = 1L << 8, Y = 1L << 9, SOURCE_USER = 2L << 12;
+    sendWmMessage("_NET_MOVERESIZE_WINDOW", STATIC_GRAVITY | X | Y | SOURCE_USER, x, y);
+}
+
+void XSession::addMonitor(const char *outputName, int width, int height)
+{
+    const ::Window root = DefaultRootWindow(display_);
+    XRRScreenResources *resources = XRRGetScreenResources(display_, root);
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    RROutput output = 0;
+    RRCrtc crtc = 0;
+    for (int o = 0; o < resources->noutput && !output; ++o) {
+        XRROutputInfo *info = XRRGetOutputInfo(display_, resources, resources->outputs[o]);
+        if (info && std::strcmp(info->name, outputName) == 0 && info->ncrtc > 0) {
+            output = resources->outputs[o];
+            crtc = info->crtcs[0];
+        }
+        if (info)
+            XRRFreeOutputInfo(info);
+    }
+    RRMode mode = 0;
+    for (int m = 0; m < resources->nmode && !mode; ++m)
+        if (static_cast<int>(resources->modes[m].width) == width &&
+            static_cast<int>(resources->modes[m].height) == height)
+            mode = resources->modes[m].id;
+    if (!output || !mode) {
+        XRRFreeScreenResources(resources);
+        throw std::runtime_error(std::string("the server has no output ") + outputName +
+                                 " or no mode of " + std::to_string(width) + " x " +
+                                 std::to_string(height));
+    }
+
+    const Rect screen = rootGeometry(display_);
+    const int left = screen.w, newWidth = screen.w + width;
+    const int newHeight = std::max(screen.h, height);
+    const int screenNumber = DefaultScreen(display_);
+    XRRAddOutputMode(display_, output, mode);
+    XRRSetScreenSize(display_, root, newWidth, newHeight,
+                     DisplayWidthMM(display_, screenNumber) * newWidth / screen.w,
+                     DisplayHeightMM(display_, screenNumber) * newHeight / screen.h);
+    const Status status = XRRSetCrtcConfig(display_, resources, crtc, CurrentTime, left, 0, mode,
+                                           RR_Rotate_0, &output, 1);
+    XRRFreeScreenResources(resources);
+    // The dummy driver reports an output connected once probed with a mode: probe it now, as a
+    // newly plugged monitor is, so that every client started after this sees it.
+    XRRFreeScreenResources(XRRGetScreenResources(display_, root));
+
+    const Monitor added{outputName, Rect{left, 0, width, height}};
+    const bool shown = waitUntil([&] {
+        const std::vector<Monitor> active = monitors();
+        return std::find(active.begin(), active.end(), added) != active.end();
+    });
+    if (status != Success || !shown)
+        throw std::runtime_error("RandR did not switch " + std::string(outputName) + " on at " +
+                                 ::testing::PrintToString(added.area) + ": " +
+                                 ::testing::PrintToString(monitors()));
 }
 
 } // namespace e2e

@@ -48,6 +48,17 @@ bool waitUntil(const std::function<bool()> &condition, Seconds deadline = DEADLI
 
 enum class Server { Xvfb, XorgDummy };
 
+// An active RandR output: its name and the part of the screen its mode shows.
+struct Monitor {
+    std::string output;
+    Rect area;
+    bool operator==(const Monitor &other) const
+    {
+        return output == other.output && area == other.area;
+    }
+};
+std::ostream &operator<<(std::ostream &out, const Monitor &m);
+
 struct ProgramRun {
     std::optional<int> exitStatus; // empty while it runs, or if a signal ended it
     std::string standardOutput, standardError;
@@ -95,6 +106,8 @@ class XSession
     bool isMaximized();
     Rgb pixel(int x, int y);
     Rect screenMode(); // the current RandR mode of the first active output, at its position
+    // Every active output, in RandR's order, as `xrandr --listmonitors` lists them.
+    std::vector<Monitor> monitors();
     void pointer(int &x, int &y);
     // Whether another client holds the pointer grabbed: a grab of our own is refused then.
     bool pointerGrabbedElsewhere();
@@ -110,6 +123,13 @@ class XSession
     void wmSetMaximized(bool maximized);
     void wmResize(int width, int height);
     void wmClose();
+    // Moves the window's drawing area to x, y, as dragging its title bar does.
+    void wmMove(int x, int y);
+
+    // What a person with a second monitor does: switches the output on at its mode of the given
+    // size, right of the screen as it stands, as `xrandr --addmode OUTPUT WxH` and `xrandr
+    // --output OUTPUT --mode WxH --right-of …` do. The screen grows to hold it.
+    void addMonitor(const char *output, int width, int height);
 
   private:
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
@@ -149,6 +169,8 @@ Rect expectedCanvas(int width, int height);
 // A window that is where the program puts it in a normal window: 800 × 600, centred (up to the
 // decorations, which a window manager adds on the right and below the requested place).
 ::testing::AssertionResult isCentredDefaultWindow(XSession &x);
+// The same, centred in the given area of the screen (a monitor's).
+::testing::AssertionResult isCentredDefaultWindow(XSession &x, const Rect &area);
 
 // For what must not happen: the condition holds throughout a quiet period.
 bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod = 700ms);
