@@ -10,6 +10,8 @@
 
 // The display whose modes exclusive fullscreen steps through, wherever the window stands.
 constexpr int DISPLAY_INDEX = 0;
+// A restore from maximized reaches SDL on X11 in one or two steps; the move follows them.
+constexpr int MOVE_REQUESTS_AT_MOST = 4;
 
 // Sets the new mode and reads the window's flags once; false when the mode is already current,
 // in which case nothing at all is done. The mode is set first so that the window events the
@@ -38,9 +40,14 @@ static void leaveMaximized(Uint32 flags)
 
 // SDL switches the display the window stands on, but the modes stepped through are display 0's:
 // a window elsewhere is first brought there, centred. A window already there stays in place.
+// SDL takes the window manager's first change to the window as its new place, and right after a
+// restore from maximized that change can be a step of the restore, still on the other display:
+// the move is asked for again until SDL holds the window on display 0.
 static void moveOntoTheModesDisplay()
 {
-    if (SDL_GetWindowDisplayIndex(appState.mainWindow) != DISPLAY_INDEX)
+    for (int request = 0; request < MOVE_REQUESTS_AT_MOST &&
+                          SDL_GetWindowDisplayIndex(appState.mainWindow) != DISPLAY_INDEX;
+         ++request)
         SDL_SetWindowPosition(appState.mainWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(DISPLAY_INDEX),
                               SDL_WINDOWPOS_CENTERED_DISPLAY(DISPLAY_INDEX));
 }

@@ -262,6 +262,10 @@ int SDL_GetWindowDisplayIndex(SDL_Window *target)
 void SDL_SetWindowPosition(SDL_Window *target, int x, int y)
 {
     note("SDL_SetWindowPosition(%s, %#x, %#x)", name(target), x, y);
+    if (script.positionRequestsOvertaken > 0)
+        --script.positionRequestsOvertaken;
+    else if (SDL_WINDOWPOS_ISCENTERED(x))
+        script.windowDisplayIndex = x & 0xFFFF;
 }
 
 void SDL_SetWindowMinimumSize(SDL_Window *target, int w, int h)

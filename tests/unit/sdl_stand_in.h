@@ -23,7 +23,11 @@ struct Script {
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
     // SDL sets it for a window that is not fullscreen, and answered by SDL_GetWindowSize.
     int windowWidth = 0, windowHeight = 0;
+    // The display SDL holds the window on: a position centred on a display puts it there, but
+    // only after the given number of position requests, as SDL on X11 takes each step of a
+    // restore from maximized still on its way for the window's new place.
     int windowDisplayIndex = 0;
+    int positionRequestsOvertaken = 0;
     // SDL_Quit ends a test that has not declared that the program may end (expectProgramEnd).
     bool programMayEnd = false;
     int numDisplayModes = 0;

@@ -266,14 +266,63 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
 {
     standIn::script.windowDisplayIndex = 1;
     press(E.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, GET_MODE_0, SET_MODE_0,
-                                              EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY,
+                                              GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+    // The window manager has moved the fullscreen window to the other display, as a person can.
+    standIn::script.windowDisplayIndex = 1;
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
                 ElementsAre(COUNT_MODES, GET_MODE_1, LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE,
-                            SET_MODE_1, EXCLUSIVE_FULLSCREEN));
+                            WHICH_DISPLAY, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
 }
+
+// E from a window maximized on another display: the restore is still on its way when the window
+// is moved, and SDL may take its steps for the window's place. The move is asked for again until
+// SDL holds the window on display 0, a bounded number of times.
+struct LateMove {
+    const char *why;
+    int positionRequestsOvertaken;
+    Calls moves;
+};
+
+std::ostream &operator<<(std::ostream &out, const LateMove &m)
+{
+    return out << m.why;
+}
+
+const LateMove lateMoves[] = {
+    {"the move arrives first", 0, {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
+    {"a step of the restore overtakes it",
+     1,
+     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
+    {"two steps overtake it",
+     2,
+     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
+    {"the window never arrives: four requests, then E goes on",
+     INT_MAX,
+     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE}},
+};
+
+class LateMoveOntoDisplay0 : public WindowModes, public ::testing::WithParamInterface<LateMove>
+{
+};
+
+TEST_P(LateMoveOntoDisplay0, IsAskedForAgainUntilSdlHoldsTheWindowThere)
+{
+    const LateMove &m = GetParam();
+    press(M.event);
+    standIn::script.windowDisplayIndex = 1;
+    standIn::script.positionRequestsOvertaken = m.positionRequestsOvertaken;
+    standIn::clearCalls();
+    press(E.event);
+    Calls expected = {FLAGS, RESTORE};
+    expected.insert(expected.end(), m.moves.begin(), m.moves.end());
+    expected.insert(expected.end(), {GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateMoveOntoDisplay0, ::testing::ValuesIn(lateMoves));
 
 TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
