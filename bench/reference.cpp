@@ -1,5 +1,7 @@
 // The benchmark's reference: the demo's window and renderer, and the same eight calls per
-// frame at a fixed rectangle, with no state, dispatch or modes around them.
+// frame at a fixed rectangle, with no state, dispatch or modes around them. Its window is
+// created without a size and sized afterwards, as the demo's was before it was created at its
+// default size, so that the start-up times compare the two ways.
 #include <SDL.h>
 
 int main(int, char **)
