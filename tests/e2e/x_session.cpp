@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 extern char **environ;
@@ -67,10 +68,10 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
     return !waitUntil([&] { return !condition(); }, quietPeriod);
 }
 
-::testing::AssertionResult showsCanvasWhereItBelongs(XSession &x)
+::testing::AssertionResult showsCanvasWhereItBelongs(XSession &x, Seconds deadline)
 {
     std::ostringstream problem;
-    const bool shown = waitUntil([&] {
+    const auto shownNow = [&] {
         problem.str("");
         const Rect client = x.clientRect(), canvas = expectedCanvas(client.w, client.h);
         const int left = client.x + canvas.x, top = client.y + canvas.y;
@@ -103,7 +104,8 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
         else
             problem << "in window " << client << ", canvas " << canvas;
         return problem.str().find(" is ") == std::string::npos && client.w > 0;
-    });
+    };
+    const bool shown = waitUntil(shownNow, deadline);
     if (shown)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << problem.str();
@@ -141,13 +143,19 @@ std::vector<std::string> childEnvironment(const std::string &displayName,
                                           const std::string &runtimeDir,
                                           const std::vector<std::string> &extra)
 {
+    const auto nameOfVariable = [](const std::string &variable) {
+        return variable.substr(0, variable.find('='));
+    };
+    std::set<std::string> given;
+    for (const std::string &variable : extra)
+        given.insert(nameOfVariable(variable));
     std::vector<std::string> result;
     for (char **entry = environ; *entry; ++entry) {
         const std::string variable = *entry;
-        const std::string name = variable.substr(0, variable.find('='));
+        const std::string name = nameOfVariable(variable);
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" ||
             name.rfind("SDL_", 0) == 0 || name.rfind("ASAN_", 0) == 0 ||
-            name.rfind("UBSAN_", 0) == 0 || name.rfind("WINE", 0) == 0)
+            name.rfind("UBSAN_", 0) == 0 || name.rfind("WINE", 0) == 0 || given.count(name))
             continue;
         result.push_back(variable);
     }
@@ -159,7 +167,7 @@ std::vector<std::string> childEnvironment(const std::string &displayName,
 }
 
 pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-            const std::string &outputPath, int standardInput)
+            const std::string &outputPath, int standardInput, bool ownProcessGroup)
 {
     std::vector<char *> argv, envp;
     for (const std::string &a : arguments)
@@ -179,25 +187,36 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outputPath + ".err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownProcessGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
         throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
     return pid;
 }
 
-// Ends a process the fixture started: politely, then for certain.
+// Ends a process the fixture started, with its process group if it leads one: politely, then
+// for certain.
 void stop(pid_t &pid)
 {
     if (pid <= 0)
         return;
-    kill(pid, SIGTERM);
+    const bool leadsGroup = getpgid(pid) == pid;
+    kill(leadsGroup ? -pid : pid, SIGTERM);
     const bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 5s);
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    if (leadsGroup)
+        kill(-pid, SIGKILL);
     pid = -1;
 }
 
@@ -290,24 +309,119 @@ void XSession::startServer(Server server)
     XAutoRepeatOn(display_);
 }
 
-void XSession::startWindowManager()
+// How each window manager is started and how to tell that it manages windows. Those that want
+// a D-Bus session get one of their own; all but openbox get a private home, so that no two
+// sessions share configuration or caches.
+struct WindowManagerLaunch {
+    WindowManager windowManager;
+    const char *name;
+    std::vector<std::string> command;
+    const char *configuration; // written to the session's folder as wm.conf; "{config}" in the
+                               // command stands for its path
+    bool composites;           // managing includes holding the compositing manager selection
+};
+
+// i3 takes a configuration without the first line for an old one and starts i3bar for it.
+constexpr const char *I3_FLOATING = "# i3 config file (v4)\n"
+                                    "for_window [class=\".*\"] floating enable\n";
+constexpr const char *I3_TILED = "# i3 config file (v4)\n";
+
+static const WindowManagerLaunch windowManagerLaunches[] = {
+    {WindowManager::Openbox, "openbox", {"openbox", "--sm-disable"}, nullptr, false},
+    {WindowManager::Xfwm4,
+     "xfwm4",
+     {"dbus-run-session", "--", "xfwm4", "--compositor=off"},
+     nullptr,
+     false},
+    {WindowManager::Xfwm4Compositing,
+     "xfwm4 (compositor on)",
+     {"dbus-run-session", "--", "xfwm4", "--compositor=on", "--vblank=off"},
+     nullptr,
+     true},
+    {WindowManager::Mutter,
+     "mutter",
+     {"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"},
+     nullptr,
+     true},
+    {WindowManager::KWin, "kwin_x11", {"dbus-run-session", "--", "kwin_x11"}, nullptr, true},
+    {WindowManager::Metacity,
+     "metacity",
+     {"dbus-run-session", "--", "metacity", "--sm-disable"},
+     nullptr,
+     true},
+    {WindowManager::IceWM, "icewm", {"icewm"}, nullptr, false},
+    {WindowManager::Fluxbox, "fluxbox", {"fluxbox"}, nullptr, false},
+    {WindowManager::I3Floating, "i3 (floating)", {"i3", "-c", "{config}"}, I3_FLOATING, false},
+    {WindowManager::I3Tiled, "i3 (tiled)", {"i3", "-c", "{config}"}, I3_TILED, false},
+};
+
+static const WindowManagerLaunch &launchOf(WindowManager windowManager)
 {
-    windowManager_ = spawn({"openbox", "--sm-disable"}, childEnvironment(displayName_, logDir_, {}),
-                           logDir_ + "/openbox");
+    for (const WindowManagerLaunch &launch : windowManagerLaunches)
+        if (launch.windowManager == windowManager)
+            return launch;
+    throw std::logic_error("no launch for a window manager");
+}
+
+const char *nameOf(WindowManager windowManager)
+{
+    return launchOf(windowManager).name;
+}
+
+static ::Window windowProperty(::Display *display, ::Window window, Atom property)
+{
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    ::Window value = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data) == Success &&
+        data && count == 1)
+        value = *reinterpret_cast<::Window *>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+void XSession::startWindowManager(WindowManager windowManager)
+{
+    const WindowManagerLaunch &launch = launchOf(windowManager);
+    std::vector<std::string> command = launch.command, environment;
+    if (launch.configuration) {
+        const std::string path = logDir_ + "/wm.conf";
+        std::ofstream(path) << launch.configuration;
+        for (std::string &argument : command)
+            if (argument == "{config}")
+                argument = path;
+    }
+    if (windowManager != WindowManager::Openbox) {
+        const std::string home = logDir_ + "/home";
+        std::filesystem::create_directories(home);
+        environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+                       "XDG_CACHE_HOME=" + home + "/.cache",
+                       "XDG_DATA_HOME=" + home + "/.local/share",
+                       // No accessibility bus, and GNOME's settings kept in memory.
+                       "NO_AT_BRIDGE=1", "GSETTINGS_BACKEND=memory"};
+    }
+    windowManager_ = spawn(command, childEnvironment(displayName_, logDir_, environment),
+                           logDir_ + "/wm", -1, true);
+
+    // EWMH: the root names a window that names itself; a compositing manager also holds the
+    // selection _NET_WM_CM_S0.
     const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
-    const bool managing = waitUntil([&] {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char *data = nullptr;
-        XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                           &type, &format, &count, &after, &data);
-        if (data)
-            XFree(data);
-        return count == 1;
-    });
+    const Atom compositing = XInternAtom(display_, "_NET_WM_CM_S0", False);
+    const bool managing = waitUntil(
+        [&] {
+            const ::Window supporting =
+                windowProperty(display_, DefaultRootWindow(display_), check);
+            return supporting != 0 && windowProperty(display_, supporting, check) == supporting &&
+                   (!launch.composites || XGetSelectionOwner(display_, compositing) != None);
+        },
+        2 * DEADLINE);
     if (!managing)
-        throw std::runtime_error("openbox did not start: " + readFile(logDir_ + "/openbox.err"));
+        throw std::runtime_error(std::string(launch.name) +
+                                 " did not start: " + readFile(logDir_ + "/wm.err"));
 }
 
 ::Window XSession::findWindowByTitle(::Window under, const char *title)
@@ -443,6 +557,36 @@ static std::vector<unsigned long> cardinals(::Display *display, ::Window window,
     return values;
 }
 
+// The frame a person sees: the client grown by the decorations the window manager publishes,
+// or where it publishes none (i3), the top-level window that holds the client. (Mutter's
+// top-level window also holds invisible borders for resizing.)
+Rect XSession::frameRect()
+{
+    const std::vector<unsigned long> e =
+        cardinals(display_, window_, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+    if (e.size() == 4) {
+        const Rect c = clientRect();
+        const int left = static_cast<int>(e[0]), right = static_cast<int>(e[1]),
+                  top = static_cast<int>(e[2]), bottom = static_cast<int>(e[3]);
+        return Rect{c.x - left, c.y - top, c.w + left + right, c.h + top + bottom};
+    }
+    ::Window topLevel = window_, root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(display_, topLevel, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        topLevel = parent;
+    }
+    ::Window ignored;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display_, topLevel, &ignored, &x, &y, &w, &h, &border, &depth))
+        return Rect{0, 0, 0, 0};
+    return Rect{x, y, static_cast<int>(w), static_cast<int>(h)};
+}
+
 Rect XSession::frameExtents()
 {
     const std::vector<unsigned long> v =
@@ -476,6 +620,16 @@ bool XSession::isMaximized()
     const std::set<std::string> state = windowState();
     return state.count("_NET_WM_STATE_MAXIMIZED_VERT") &&
            state.count("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+Rect XSession::workArea()
+{
+    const std::vector<unsigned long> v =
+        cardinals(display_, DefaultRootWindow(display_), "_NET_WORKAREA", XA_CARDINAL);
+    if (v.size() < 4)
+        return Rect{0, 0, screenWidth(), screenHeight()};
+    return Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                static_cast<int>(v[3])};
 }
 
 static Rgb rgbOf(unsigned long value)

@@ -59,6 +59,23 @@ struct Monitor {
 };
 std::ostream &operator<<(std::ostream &out, const Monitor &m);
 
+// The window managers the program is proven under, each started headless on the session's
+// server with a home, configuration and D-Bus session of its own.
+enum class WindowManager {
+    Openbox,
+    Xfwm4,
+    Xfwm4Compositing,
+    Mutter,
+    KWin,
+    Metacity,
+    IceWM,
+    Fluxbox,
+    I3Floating,
+    I3Tiled
+};
+// As a person would name it: "xfwm4 (compositor on)", "i3 (tiled)".
+const char *nameOf(WindowManager windowManager);
+
 struct ProgramRun {
     std::optional<int> exitStatus; // empty while it runs, or if a signal ended it
     std::string standardOutput, standardError;
@@ -75,7 +92,8 @@ class XSession
 
     // Starts the server on a free display number and connects to it.
     void startServer(Server server);
-    void startWindowManager();
+    // Starts the window manager and waits until it manages windows.
+    void startWindowManager(WindowManager windowManager = WindowManager::Openbox);
     // Starts the program on the server, if one runs: the built one unless another command
     // line is given (another build, or the program under a tool such as valgrind).
     void startProgram(const std::vector<std::string> &command = {PROGRAM_PATH},
@@ -99,11 +117,15 @@ class XSession
     int screenHeight() const;
 
     // What a person sees.
-    Rect clientRect();                   // the program's drawing area, in screen coordinates
-    Rect frameExtents();                 // the decorations: x left, y top, w right, h bottom
+    Rect clientRect();   // the program's drawing area, in screen coordinates
+    Rect frameExtents(); // the decorations: x left, y top, w right, h bottom
+    Rect frameRect();    // the window manager's frame around the window, or the window itself
     std::set<std::string> windowState(); // the window's _NET_WM_STATE atoms
     bool isFullscreen();
     bool isMaximized();
+    // The first desktop's work area (_NET_WORKAREA), or the screen where the window manager
+    // publishes none.
+    Rect workArea();
     Rgb pixel(int x, int y);
     Rect screenMode(); // the current RandR mode of the first active output, at its position
     // Every active output, in RandR's order, as `xrandr --listmonitors` lists them.
@@ -150,10 +172,12 @@ std::vector<std::string> childEnvironment(const std::string &displayName,
                                           const std::string &runtimeDir,
                                           const std::vector<std::string> &extra);
 // Starts a process with its output in outputPath.out and .err, and its standard input from the
-// given descriptor (/dev/null unless one is given).
+// given descriptor (/dev/null unless one is given). One started in a process group of its own is
+// ended with everything it started in turn (a D-Bus session and the services it activated).
 pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-            const std::string &outputPath, int standardInput = -1);
-// Ends a process the fixture started: politely, then for certain.
+            const std::string &outputPath, int standardInput = -1, bool ownProcessGroup = false);
+// Ends a process the fixture started, with its process group if it leads one: politely, then for
+// certain.
 void stop(pid_t &pid);
 std::string readFile(const std::string &path);
 
@@ -164,7 +188,7 @@ Rect expectedCanvas(int width, int height);
 // Waits until the screen shows the canvas colour just inside each edge of the rectangle where
 // the canvas belongs in the program's window, and the bar colour just outside each edge that
 // has a bar.
-::testing::AssertionResult showsCanvasWhereItBelongs(XSession &x);
+::testing::AssertionResult showsCanvasWhereItBelongs(XSession &x, Seconds deadline = DEADLINE);
 
 // A window that is where the program puts it in a normal window: 800 × 600, centred (up to the
 // decorations, which a window manager adds on the right and below the requested place).
