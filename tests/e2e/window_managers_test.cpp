@@ -1,0 +1,459 @@
+// The window modes under the window managers people use: one walk through the modes, the same
+// under each, with what a person must see after every step (the window's place and size, its
+// _NET_WM_STATE and the picture). Where a window manager lacks a feature by design the expected
+// result says so; where SDL or the window manager is at fault the step is a known fault with its
+// reason, and the test fails if the fault is gone. Each step's outcome goes to a results file,
+// from which scripts/compatibility-matrix renders docs/compatibility.md.
+#include "x_session.h"
+
+#include <SDL_version.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e
+{
+namespace
+{
+
+enum class Action { Nothing, Key, WmMaximize, WmRestore };
+
+// What the step should leave on the screen.
+enum class Want {
+    Centred,   // 800 × 600, normal, where the window stood at start
+    Fitted,    // the window shrunk to the canvas's aspect, in place
+    Maximized, // maximized, filling the work area
+    Unchanged, // as before the step
+    Restored,  // the place and size it had before the window manager maximized it
+    Fullscreen,
+    Exited
+};
+
+struct Step {
+    const char *label;
+    Action action;
+    const char *key;
+    Want want;
+};
+
+// Start, A, M, W, F, E, W, then maximize through the window manager with M and W after it, then
+// maximize and restore through the window manager with A after it, then F, M, F, W, Escape.
+const Step walk[] = {
+    {"start", Action::Nothing, nullptr, Want::Centred},
+    {"A", Action::Key, "a", Want::Fitted},
+    {"M", Action::Key, "m", Want::Maximized},
+    {"W", Action::Key, "w", Want::Centred},
+    {"F", Action::Key, "f", Want::Fullscreen},
+    {"E", Action::Key, "e", Want::Fullscreen},
+    {"W", Action::Key, "w", Want::Centred},
+    {"WM maximize", Action::WmMaximize, nullptr, Want::Maximized},
+    {"M", Action::Key, "m", Want::Unchanged},
+    {"W", Action::Key, "w", Want::Centred},
+    {"WM maximize", Action::WmMaximize, nullptr, Want::Maximized},
+    {"WM restore", Action::WmRestore, nullptr, Want::Restored},
+    {"A", Action::Key, "a", Want::Fitted},
+    {"F", Action::Key, "f", Want::Fullscreen},
+    {"M", Action::Key, "m", Want::Maximized},
+    {"F", Action::Key, "f", Want::Fullscreen},
+    {"W", Action::Key, "w", Want::Centred},
+    {"Escape", Action::Key, "Escape", Want::Exited},
+};
+
+// What a window manager offers, as far as the walk goes.
+struct Lane {
+    WindowManager windowManager;
+    const char *id; // the test's name and the results file's
+    bool maximizes; // i3 has no maximized state
+    bool tiles;     // the tiling layout decides every window's size and place
+};
+
+std::ostream &operator<<(std::ostream &out, const Lane &lane)
+{
+    return out << nameOf(lane.windowManager);
+}
+
+const Lane lanes[] = {
+    {WindowManager::Openbox, "openbox", true, false},
+    {WindowManager::Xfwm4, "xfwm4", true, false},
+    {WindowManager::Xfwm4Compositing, "xfwm4_compositing", true, false},
+    {WindowManager::Mutter, "mutter", true, false},
+    {WindowManager::KWin, "kwin_x11", true, false},
+    {WindowManager::Metacity, "metacity", true, false},
+    {WindowManager::IceWM, "icewm", true, false},
+    {WindowManager::Fluxbox, "fluxbox", true, false},
+    {WindowManager::I3Floating, "i3_floating", false, false},
+    {WindowManager::I3Tiled, "i3_tiled", false, true},
+};
+
+// What is wrong in a known fault; everything else about the step must be right.
+enum class Wrong {
+    Place,  // the window's top-left: size, state and picture are right
+    Picture // the canvas on the screen: size, place and state are right
+};
+
+// Steps (numbered from 1) where the right result does not come, and why, for the SDL versions
+// from sinceSdl up to fixedInSdl (SDL_VERSIONNUM values).
+struct KnownFault {
+    WindowManager windowManager;
+    int step;
+    int sinceSdl, fixedInSdl;
+    Wrong wrong;
+    const char *reason;
+};
+
+constexpr int EVERY_SDL = 0, NOT_FIXED = SDL_VERSIONNUM(99, 0, 0);
+constexpr int SDL_2_28 = SDL_VERSIONNUM(2, 28, 0), SDL_2_32 = SDL_VERSIONNUM(2, 32, 0);
+
+// SDL places a window less the decorations it last saw; while maximized those are the maximized
+// window's, which stacking window managers draw thinner or not at all.
+constexpr const char *PLACED_LESS_MAXIMIZED_DECORATIONS =
+    "W from maximized: SDL subtracts the decorations it last saw, the maximized window's, from "
+    "the centred place, so the window lands off the place it had at start";
+constexpr const char *OPENBOX_PLACES_THE_CLIENT =
+    "openbox puts the client's top-left, not the frame's, at the centred place when W follows "
+    "fullscreen entered from a normal window";
+constexpr const char *REFUSED_SIZE_KEPT =
+    "SDL 2.26 keeps the size it asked for when i3 refuses it and draws the canvas for that size; "
+    "SDL 2.28 reads the size back";
+constexpr const char *I3_PLACES_THE_FRAME =
+    "with SDL 2.32, i3 puts a new floating window's frame at the centred place (with 2.26 its "
+    "client, as W does), so the start's place is off W's by i3's frame";
+
+const KnownFault knownFaults[] = {
+    {WindowManager::Openbox, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Openbox, 7, EVERY_SDL, NOT_FIXED, Wrong::Place, OPENBOX_PLACES_THE_CLIENT},
+    {WindowManager::Openbox, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4Compositing, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4Compositing, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Mutter, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Mutter, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::KWin, 4, EVERY_SDL, NOT_FIXED, Wrong::Place, PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::KWin, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Metacity, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Metacity, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::IceWM, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::IceWM, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Fluxbox, 4, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Fluxbox, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,
+     PLACED_LESS_MAXIMIZED_DECORATIONS},
+    // After A, M or W the size stays wrong until a size the window really takes: F at step 14.
+    {WindowManager::I3Tiled, 2, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 3, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 4, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 9, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 10, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 11, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 12, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled, 13, EVERY_SDL, SDL_2_28, Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Floating, 3, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating, 4, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating, 7, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating, 10, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating, 15, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating, 17, SDL_2_32, NOT_FIXED, Wrong::Place, I3_PLACES_THE_FRAME},
+};
+
+const KnownFault *knownFault(WindowManager windowManager, int step)
+{
+    for (const KnownFault &fault : knownFaults)
+        if (fault.windowManager == windowManager && fault.step == step &&
+            fault.sinceSdl <= SDL_COMPILEDVERSION && SDL_COMPILEDVERSION < fault.fixedInSdl)
+            return &fault;
+    return nullptr;
+}
+
+// How long a known fault is watched for the right result, which must not come.
+constexpr Seconds QUIET_PERIOD = 3s;
+// How long the window must keep a look before it counts as the step's result.
+constexpr Seconds SETTLING = 400ms;
+
+// What a person sees of the window: its drawing area, the frame around it and its state.
+struct Look {
+    Rect client, frame;
+    bool maximized, fullscreen;
+};
+
+std::ostream &operator<<(std::ostream &out, const Look &look)
+{
+    out << look.client << " in frame " << look.frame;
+    if (look.maximized)
+        out << " maximized";
+    if (look.fullscreen)
+        out << " fullscreen";
+    return out;
+}
+
+constexpr const char *TILED = "the tiling layout gives the window its size and place";
+
+// The window's expected look after a step: either exactly this client rectangle, or a frame that
+// fills the work area.
+struct Expected {
+    bool fillsWorkArea;
+    Rect client;
+    bool maximized, fullscreen;
+    const char *byDesign; // why the window manager makes it differ from the walk's own want
+};
+
+class WindowManagerLane : public ::testing::TestWithParam<Lane>
+{
+  protected:
+    Look look() { return Look{x.clientRect(), x.frameRect(), x.isMaximized(), x.isFullscreen()}; }
+
+    bool matches(const Look &seen, const Expected &expected)
+    {
+        if (seen.maximized != expected.maximized || seen.fullscreen != expected.fullscreen)
+            return false;
+        return expected.fillsWorkArea ? fillsWorkArea(seen) : seen.client == expected.client;
+    }
+
+    // Each edge of the frame at the work area's edge, or beyond it by no more than its border
+    // (icewm hides a maximized window's borders there), and the client within the work area.
+    bool fillsWorkArea(const Look &seen)
+    {
+        const Rect a = x.workArea(), f = seen.frame, c = seen.client;
+        const auto between = [](int low, int value, int high) {
+            return low <= value && value <= high;
+        };
+        return between(a.x - (c.x - f.x), f.x, a.x) && between(a.y - (c.y - f.y), f.y, a.y) &&
+               between(a.x + a.w, f.x + f.w, a.x + a.w + (f.x + f.w - c.x - c.w)) &&
+               between(a.y + a.h, f.y + f.h, a.y + a.h + (f.y + f.h - c.y - c.h)) &&
+               between(a.x, c.x, a.x + a.w - c.w) && between(a.y, c.y, a.y + a.h - c.h);
+    }
+
+    Expected expectedAfter(const Step &step, const Lane &lane)
+    {
+        const Rect screen{0, 0, x.screenWidth(), x.screenHeight()};
+        const Expected same{false, before.client, before.maximized, before.fullscreen, nullptr};
+        const Expected centred{false, lane.tiles ? tiled : Rect{centre.x, centre.y, 800, 600},
+                               false, false, lane.tiles ? TILED : nullptr};
+        switch (step.want) {
+        case Want::Centred:
+            return centred;
+        case Want::Fitted: {
+            if (lane.tiles)
+                return Expected{false, same.client, false, false, TILED};
+            const Rect fit = expectedCanvas(before.client.w, before.client.h);
+            return Expected{
+                false, {before.client.x, before.client.y, fit.w, fit.h}, false, false, nullptr};
+        }
+        case Want::Maximized:
+            if (lane.maximizes)
+                return Expected{true, {}, true, false, nullptr};
+            if (step.action == Action::Key)
+                return Expected{false, centred.client, false, false,
+                                lane.tiles ? "no maximize in i3: the tiled window stays"
+                                           : "no maximize in i3: the normal window stays"};
+            return Expected{false, same.client, false, false, "no maximize in i3"};
+        case Want::Unchanged:
+            return same;
+        case Want::Restored:
+            if (lane.maximizes)
+                return Expected{false, beforeMaximize, false, false, nullptr};
+            return Expected{false, same.client, false, false, "no maximize in i3"};
+        case Want::Fullscreen:
+            return Expected{false, screen, false, true, nullptr};
+        case Want::Exited:
+            break;
+        }
+        return same;
+    }
+
+    void act(const Step &step)
+    {
+        switch (step.action) {
+        case Action::Nothing:
+            break;
+        case Action::Key:
+            x.pressKey(step.key);
+            break;
+        case Action::WmMaximize:
+            beforeMaximize = before.client;
+            x.wmSetMaximized(true);
+            break;
+        case Action::WmRestore:
+            x.wmSetMaximized(false);
+            break;
+        }
+    }
+
+    // Why the window's size, place or state is not as the step wants it, or nothing when it
+    // is; with placeMatters false, the place is not looked at.
+    std::string placementProblem(const Step &step, const Expected &expected, Seconds deadline,
+                                 bool placeMatters = true)
+    {
+        Look seen{};
+        const auto right = [&] {
+            seen = look();
+            Look compared = seen;
+            if (!placeMatters && !expected.fillsWorkArea) {
+                compared.client.x = expected.client.x;
+                compared.client.y = expected.client.y;
+            }
+            return matches(compared, expected);
+        };
+        // A step that should change nothing must hold through a quiet period; any other must
+        // settle, since on the way a window manager may pass through the wanted look (restoring
+        // the size and place it saved before it applies the program's own).
+        const bool placed =
+            step.want == Want::Unchanged
+                ? holdsThroughout(right, QUIET_PERIOD)
+                : waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }, deadline);
+        if (placed)
+            return "";
+        std::ostringstream problem;
+        problem << "window " << look() << ", expected ";
+        if (expected.fillsWorkArea)
+            problem << "one filling the work area " << x.workArea();
+        else
+            problem << expected.client;
+        problem << (expected.maximized ? " maximized" : "")
+                << (expected.fullscreen ? " fullscreen" : "");
+        return problem.str();
+    }
+
+    std::string pictureProblem(Seconds deadline)
+    {
+        const ::testing::AssertionResult picture = showsCanvasWhereItBelongs(x, deadline);
+        return picture ? "" : std::string("picture: ") + picture.message();
+    }
+
+    // Why the screen is not as the step wants it, or nothing when it is.
+    std::string problemAfter(const Step &step, const Expected &expected)
+    {
+        if (step.want == Want::Exited) {
+            const ProgramRun run = x.waitForExit();
+            if (run.exitStatus == 0 && run.standardOutput.empty())
+                return "";
+            return "did not exit with status 0: " + run.standardError;
+        }
+        const std::string placement = placementProblem(step, expected, DEADLINE);
+        return placement.empty() ? pictureProblem(DEADLINE) : placement;
+    }
+
+    // The known fault shows, and nothing else is wrong: "" then. What is right although the
+    // fault says it is wrong is reported as such.
+    std::string knownFaultProblem(const Step &step, const Expected &expected,
+                                  const KnownFault &fault, bool &rightAfterAll)
+    {
+        rightAfterAll = false;
+        if (fault.wrong == Wrong::Place) {
+            std::string problem = placementProblem(step, expected, DEADLINE, false);
+            if (problem.empty())
+                problem = pictureProblem(DEADLINE);
+            if (problem.empty())
+                rightAfterAll = placementProblem(step, expected, QUIET_PERIOD).empty();
+            return problem;
+        }
+        const std::string problem = placementProblem(step, expected, DEADLINE);
+        if (problem.empty())
+            rightAfterAll = pictureProblem(QUIET_PERIOD).empty();
+        return problem;
+    }
+
+    void record(int number, const Step &step, const char *outcome, const std::string &note)
+    {
+        // The last column, what was seen, is for people reading the file; the matrix leaves it.
+        results << number << '\t' << step.label << '\t' << outcome << '\t' << note << '\t'
+                << (step.want == Want::Exited ? Look{} : look()) << std::endl;
+    }
+
+    XSession x;
+    std::ofstream results;
+    Look before{};
+    Rect centre{}, tiled{}, beforeMaximize{};
+};
+
+TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
+{
+    const Lane &lane = GetParam();
+    int laneIndex = 0;
+    while (lanes[laneIndex].windowManager != lane.windowManager)
+        ++laneIndex;
+    std::filesystem::create_directories(WM_RESULTS_DIR);
+    char fileName[64];
+    std::snprintf(fileName, sizeof fileName, "/%02d-%s.tsv", laneIndex, lane.id);
+    results.open(std::string(WM_RESULTS_DIR) + fileName);
+    results << "wm\t" << nameOf(lane.windowManager) << "\nsdl\t" << SDL_MAJOR_VERSION << '.'
+            << SDL_MINOR_VERSION << '.' << SDL_PATCHLEVEL << std::endl;
+
+    x.startServer(Server::Xvfb);
+    x.startWindowManager(lane.windowManager);
+    x.launchProgram();
+
+    int number = 0;
+    for (const Step &step : walk) {
+        ++number;
+        const KnownFault *fault = knownFault(lane.windowManager, number);
+        act(step);
+        if (number == 1) {
+            // The centred place is where the window stands at start, once the window manager
+            // has framed it (every one here draws a frame): with the client's or the frame's
+            // top-left at the screen's centre less half of 800 × 600.
+            ASSERT_TRUE(waitUntil([&] {
+                const Look first = look();
+                return first.client.w > 0 && !(first.frame == first.client) &&
+                       holdsThroughout(
+                           [&] {
+                               const Look now = look();
+                               return now.client == first.client && now.frame == first.frame;
+                           },
+                           SETTLING);
+            })) << look();
+            before = look();
+            tiled = before.client;
+            const int left = (x.screenWidth() - 800) / 2, top = (x.screenHeight() - 600) / 2;
+            const Rect c = before.client, f = before.frame;
+            const bool frameCentred = f.x == left && f.y == top;
+            centre = Rect{frameCentred ? c.x : left, frameCentred ? c.y : top, 800, 600};
+        }
+        const Expected expected = expectedAfter(step, lane);
+        bool rightAfterAll = false;
+        const std::string problem = fault ? knownFaultProblem(step, expected, *fault, rightAfterAll)
+                                          : problemAfter(step, expected);
+        const std::string byDesign = expected.byDesign ? expected.byDesign : "";
+        if (rightAfterAll) {
+            ADD_FAILURE() << "step " << number << " (" << step.label
+                          << ") is right although a known fault says: " << fault->reason;
+            record(number, step, "unexpected-pass", fault->reason);
+        } else if (fault && problem.empty()) {
+            record(number, step, "known", fault->reason);
+        } else if (fault) {
+            ADD_FAILURE() << "step " << number << " (" << step.label
+                          << ") is wrong beyond its known fault (" << fault->reason
+                          << "): " << problem;
+            record(number, step, "fail", problem);
+        } else if (!problem.empty()) {
+            ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
+            record(number, step, "fail", problem);
+        } else {
+            record(number, step, byDesign.empty() ? "pass" : "by-design", byDesign);
+        }
+        before = look();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lanes, WindowManagerLane, ::testing::ValuesIn(lanes),
+                         [](const ::testing::TestParamInfo<Lane> &info) {
+                             return std::string(info.param.id);
+                         });
+
+} // namespace
+} // namespace e2e
