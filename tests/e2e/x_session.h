@@ -1,6 +1,6 @@
 // The end-to-end fixture's tools: a private X server (Xvfb, or Xorg with the dummy video
-// driver), openbox as its window manager, the program running on it, and what a person does
-// and sees there, through Xlib, XTest and RandR.
+// driver), a window manager (openbox unless another is asked for), the program running on it,
+// and what a person does and sees there, through Xlib, XTest and RandR.
 #pragma once
 
 // Google Test first: Xlib defines None and Bool as macros.
