@@ -98,10 +98,10 @@ TEST(ConfinedExitUnderValgrind, TouchesNoFreedMemoryAndExitsWithStatus0)
     x.startServer(Server::Xvfb);
     const std::string log = x.logDir() + "/valgrind.log";
     // Under valgrind the program starts many times slower than as built.
-    x.launchProgram(
-        {"valgrind", "--log-file=" + log, "--suppressions=" VALGRIND_SUPPRESSIONS, PROGRAM_PATH},
-        {}, 4 * DEADLINE);
-    ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    x.launchProgram({"valgrind", "--log-file=" + log, "--suppressions=" VALGRIND_SUPPRESSIONS,
+                     programUnderTest()},
+                    {}, 4 * DEADLINE);
+    ASSERT_TRUE(showsCanvasWhereItBelongs(x, 4 * DEADLINE));
     x.pressKey("Tab");
     ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); }, 4 * DEADLINE));
     x.pressKey("Escape");

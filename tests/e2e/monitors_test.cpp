@@ -87,14 +87,6 @@ const Row rows[] = {
      {{"w", Shows::NormalWindow}, ESCAPE}},
 };
 
-// The program under test: the one built with the tests, unless E2E_PROGRAM names another build
-// (an older one, to see these tests fail against it), as in the Wayland tests.
-std::string programUnderTest()
-{
-    const char *other = std::getenv("E2E_PROGRAM");
-    return other && *other ? other : PROGRAM_PATH;
-}
-
 // Where SDL sees its displays, asked of SDL on the given X display.
 std::vector<Rect> sdlDisplayBounds(const std::string &displayName)
 {
@@ -129,7 +121,7 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         ASSERT_GE(modes.size(), 2u) << "display 0 offers too few display modes";
 
         x.startWindowManager();
-        x.launchProgram({programUnderTest()});
+        x.launchProgram();
         ASSERT_TRUE(isCentredDefaultWindow(x, DISPLAY_0)) << "the program starts on display 0";
         // Start-up ends by placing the window once more (SDL does so when it sets the minimum
         // size): the window is dragged only once the first frame, drawn after that, is seen.

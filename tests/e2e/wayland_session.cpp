@@ -39,12 +39,6 @@ Rgb Screenshot::at(int x, int y) const
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
 }
 
-std::string programUnderTest()
-{
-    const char *other = std::getenv("E2E_PROGRAM");
-    return other && *other ? other : PROGRAM_PATH;
-}
-
 // ---- The session's user ----
 
 // sway refuses to run as root: as root, the session runs as nobody, in a runtime directory that

@@ -28,10 +28,6 @@ struct Screenshot {
     Rgb at(int x, int y) const;
 };
 
-// The program under test: the one built with the tests, unless E2E_PROGRAM names another build
-// (an older one, to see a test fail against it).
-std::string programUnderTest();
-
 // Everything a test starts, stopped again by the destructor, also when the test fails.
 class WaylandSession
 {

@@ -45,6 +45,12 @@ std::ostream &operator<<(std::ostream &out, const Monitor &m)
                << m.area.y;
 }
 
+std::string programUnderTest()
+{
+    const char *other = std::getenv("E2E_PROGRAM");
+    return other && *other ? other : PROGRAM_PATH;
+}
+
 bool waitUntil(const std::function<bool()> &condition, Seconds deadline)
 {
     const auto end = std::chrono::steady_clock::now() + deadline;

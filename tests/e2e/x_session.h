@@ -81,6 +81,10 @@ struct ProgramRun {
     std::string standardOutput, standardError;
 };
 
+// The program under test: the one built with the tests, unless E2E_PROGRAM names another build
+// (an older one, to see a test fail against it).
+std::string programUnderTest();
+
 // Everything a test starts, stopped again by the destructor, also when the test fails.
 class XSession
 {
@@ -94,12 +98,12 @@ class XSession
     void startServer(Server server);
     // Starts the window manager and waits until it manages windows.
     void startWindowManager(WindowManager windowManager = WindowManager::Openbox);
-    // Starts the program on the server, if one runs: the built one unless another command
+    // Starts the program on the server, if one runs: the one under test unless another command
     // line is given (another build, or the program under a tool such as valgrind).
-    void startProgram(const std::vector<std::string> &command = {PROGRAM_PATH},
+    void startProgram(const std::vector<std::string> &command = {programUnderTest()},
                       const std::vector<std::string> &environment = {});
     // Starts the program and waits, up to the deadline, for its window.
-    void launchProgram(const std::vector<std::string> &command = {PROGRAM_PATH},
+    void launchProgram(const std::vector<std::string> &command = {programUnderTest()},
                        const std::vector<std::string> &environment = {},
                        Seconds deadline = DEADLINE);
     // Asks the program to end, as the session's end does (SDL turns it into a quit request).
