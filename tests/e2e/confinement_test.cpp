@@ -25,25 +25,13 @@ class ConfinementOnXvfb : public ::testing::Test
     }
 
     // The canvas on the screen.
-    Rect canvas()
-    {
-        const Rect client = x.clientRect(), inside = expectedCanvas(client.w, client.h);
-        return Rect{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
-    }
+    Rect canvas() { return canvasOnScreen(x.clientRect()); }
 
-    // Pushes the pointer far in one direction in mouse-sized steps, and says where it stopped.
+    // Pushes the pointer far in one direction, and says where it stopped.
     void push(int dx, int dy, int &px, int &py)
     {
-        for (int step = 0; step < 20; ++step)
-            x.moveMouseBy(dx, dy);
-        int lastX = -1, lastY = -1;
-        waitUntil([&] {
-            x.pointer(px, py);
-            const bool settled = px == lastX && py == lastY;
-            lastX = px;
-            lastY = py;
-            return settled;
-        });
+        pushPointer([&](int byX, int byY) { x.moveMouseBy(byX, byY); },
+                    [&](int &atX, int &atY) { x.pointer(atX, atY); }, dx, dy, px, py);
     }
 
     XSession x;

@@ -26,18 +26,7 @@ class DisplayModesOnXorg : public ::testing::Test
     // The screen runs at the mode, and the program's window covers it.
     ::testing::AssertionResult showsMode(size_t index)
     {
-        const Rect expected{0, 0, modes[index].w, modes[index].h};
-        Rect screen{}, client{};
-        const bool shown = waitUntil([&] {
-            screen = x.screenMode();
-            client = x.clientRect();
-            return screen == expected && client == expected && x.isFullscreen();
-        });
-        if (shown)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure()
-               << "mode " << index << " is " << expected << ", but the screen is " << screen
-               << " and the window " << client;
+        return showsFullscreenMode(x, modes[index].w, modes[index].h) << " (mode " << index << ")";
     }
 
     XSession x;

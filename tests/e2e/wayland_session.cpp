@@ -224,15 +224,7 @@ void WaylandSession::launchProgram(const std::string &program,
 
 bool WaylandSession::programRunning()
 {
-    if (program_ <= 0)
-        return false;
-    int status = 0;
-    if (waitpid(program_, &status, WNOHANG) != program_)
-        return true;
-    program_ = -1;
-    if (WIFEXITED(status))
-        programStatus_ = WEXITSTATUS(status);
-    return false;
+    return childRunning(program_, programStatus_);
 }
 
 ProgramRun WaylandSession::waitForExit(Seconds deadline)

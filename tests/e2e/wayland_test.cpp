@@ -211,25 +211,13 @@ class PointerOnSway : public OnSway
 {
   protected:
     // The canvas on the screen.
-    Rect canvas()
-    {
-        const Rect client = w.clientRect(), inside = expectedCanvas(client.w, client.h);
-        return Rect{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
-    }
+    Rect canvas() { return canvasOnScreen(w.clientRect()); }
 
-    // Pushes the pointer far in one direction in mouse-sized steps, and says where it stopped.
+    // Pushes the pointer far in one direction, and says where it stopped.
     void push(int dx, int dy, int &px, int &py)
     {
-        for (int step = 0; step < 20; ++step)
-            w.moveMouseBy(dx, dy);
-        int lastX = -1, lastY = -1;
-        waitUntil([&] {
-            w.pointer(px, py);
-            const bool settled = px == lastX && py == lastY;
-            lastX = px;
-            lastY = py;
-            return settled;
-        });
+        pushPointer([&](int byX, int byY) { w.moveMouseBy(byX, byY); },
+                    [&](int &atX, int &atY) { w.pointer(atX, atY); }, dx, dy, px, py);
     }
 
     // Tab, and the hold is on once a push upwards stops at the canvas's top edge.

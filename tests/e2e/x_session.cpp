@@ -69,6 +69,42 @@ Rect expectedCanvas(int width, int height)
     return Rect{r.x, r.y, r.w, r.h};
 }
 
+Rect canvasOnScreen(const Rect &client)
+{
+    const Rect inside = expectedCanvas(client.w, client.h);
+    return Rect{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
+}
+
+void pushPointer(const std::function<void(int, int)> &moveBy,
+                 const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py)
+{
+    for (int step = 0; step < 20; ++step)
+        moveBy(dx, dy);
+    int lastX = -1, lastY = -1;
+    waitUntil([&] {
+        where(px, py);
+        const bool settled = px == lastX && py == lastY;
+        lastX = px;
+        lastY = py;
+        return settled;
+    });
+}
+
+::testing::AssertionResult showsFullscreenMode(XSession &x, int width, int height)
+{
+    const Rect expected{0, 0, width, height};
+    Rect screen{}, client{};
+    const bool shown = waitUntil([&] {
+        screen = x.screenMode();
+        client = x.clientRect();
+        return screen == expected && client == expected && x.isFullscreen();
+    });
+    if (shown)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "expected " << expected << ", but the screen is "
+                                         << screen << " and the window " << client;
+}
+
 bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod)
 {
     return !waitUntil([&] { return !condition(); }, quietPeriod);
@@ -487,17 +523,22 @@ void XSession::launchProgram(const std::vector<std::string> &command,
         throw std::runtime_error("the program's window did not get the keyboard focus");
 }
 
-bool XSession::programRunning()
+bool childRunning(pid_t &pid, std::optional<int> &exitStatus)
 {
-    if (program_ <= 0)
+    if (pid <= 0)
         return false;
     int status = 0;
-    if (waitpid(program_, &status, WNOHANG) != program_)
+    if (waitpid(pid, &status, WNOHANG) != pid)
         return true;
-    program_ = -1;
+    pid = -1;
     if (WIFEXITED(status))
-        programStatus_ = WEXITSTATUS(status);
+        exitStatus = WEXITSTATUS(status);
     return false;
+}
+
+bool XSession::programRunning()
+{
+    return childRunning(program_, programStatus_);
 }
 
 void XSession::terminateProgram()

@@ -185,9 +185,20 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
 void stop(pid_t &pid);
 std::string readFile(const std::string &path);
 
+// Whether a child process still runs; once it has ended, its pid is forgotten and its exit status
+// kept (empty if a signal ended it).
+bool childRunning(pid_t &pid, std::optional<int> &exitStatus);
+
 // Where the canvas must be for a client area of the given size: an independent reckoning in
 // exact integers, rounding halves to even.
 Rect expectedCanvas(int width, int height);
+// Where the canvas must be on the screen, for a program window whose drawing area is `client`.
+Rect canvasOnScreen(const Rect &client);
+
+// Pushes the pointer far in one direction in mouse-sized steps, as a hand does, and says where it
+// came to rest. moveBy and where are the session's own hands and eyes (X11 or Wayland).
+void pushPointer(const std::function<void(int, int)> &moveBy,
+                 const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py);
 
 // Waits until the screen shows the canvas colour just inside each edge of the rectangle where
 // the canvas belongs in the program's window, and the bar colour just outside each edge that
@@ -199,6 +210,10 @@ Rect expectedCanvas(int width, int height);
 ::testing::AssertionResult isCentredDefaultWindow(XSession &x);
 // The same, centred in the given area of the screen (a monitor's).
 ::testing::AssertionResult isCentredDefaultWindow(XSession &x, const Rect &area);
+
+// The screen runs at a display mode of the given size, and the program's window covers it in
+// fullscreen.
+::testing::AssertionResult showsFullscreenMode(XSession &x, int width, int height);
 
 // For what must not happen: the condition holds throughout a quiet period.
 bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod = 700ms);

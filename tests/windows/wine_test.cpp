@@ -155,8 +155,7 @@ TEST_F(WineOnXvfb, MWFAndAChangeTheWindowAsOnLinux)
 TEST_F(WineOnXvfb, TabHoldsThePointerInTheCanvasUntilTabAgain)
 {
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
-    const Rect client = x.clientRect(), inside = expectedCanvas(client.w, client.h);
-    const Rect canvas{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
+    const Rect client = x.clientRect(), canvas = canvasOnScreen(client);
     x.warpMouseTo(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
     const auto heldIn = [&](const Rect &area) {
         return x.pointerGrabbedElsewhere() && confiningWindowAt(area);
@@ -218,17 +217,7 @@ class WineOnXorg : public ::testing::Test
     // The screen runs at the size, and the program's window covers it.
     ::testing::AssertionResult showsMode(const ModeSize &mode)
     {
-        const Rect expected{0, 0, mode.w, mode.h};
-        Rect screen{}, client{};
-        const bool shown = waitUntil([&] {
-            screen = x.screenMode();
-            client = x.clientRect();
-            return screen == expected && client == expected && x.isFullscreen();
-        });
-        if (shown)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected " << expected << ", but the screen is "
-                                             << screen << " and the window " << client;
+        return showsFullscreenMode(x, mode.w, mode.h);
     }
 
     XSession x;
