@@ -1,5 +1,6 @@
 // The Debian package on this machine, as a user meets it: installed with apt, started by its
 // menu entry's command on a private Xvfb, quit with Escape, and purged without a trace.
+#include "command_run.h"
 #include "x_session.h"
 
 #include <X11/Xutil.h>
@@ -8,7 +9,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,31 +27,11 @@ const char *const INSTALLED_PROGRAM = "/usr/bin/window-modes-demo";
 const char *const LOCK_FILE = "/tmp/window-modes-demo-package-test.lock";
 const std::string APT_GET = "DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=300";
 
-struct CommandRun {
-    int status;
-    std::string output;
-};
-
-CommandRun run(const std::string &command)
-{
-    CommandRun result{-1, ""};
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 4096> buffer;
-    size_t count;
-    while ((count = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.output.append(buffer.data(), count);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 // Whether dpkg knows the package in any state: installed, half-installed or only its
 // configuration left.
 bool dpkgKnowsPackage()
 {
-    return run(std::string("dpkg-query --status ") + PACKAGE).status == 0;
+    return runCommand(std::string("dpkg-query --status ") + PACKAGE).status == 0;
 }
 
 std::string theDebianPackage()
@@ -118,14 +98,14 @@ class InstalledPackage : public ::testing::Test
             << PACKAGE << ") or leave the test out (ctest -LE package).";
 
         deb_ = theDebianPackage();
-        const CommandRun listing = run("dpkg-deb --fsys-tarfile '" + deb_ + "' | tar -t");
+        const CommandRun listing = runCommand("dpkg-deb --fsys-tarfile '" + deb_ + "' | tar -t");
         ASSERT_EQ(listing.status, 0) << listing.output;
         for (const std::string &path : pathsListed(listing.output))
             if (std::filesystem::exists(path))
                 existedBefore_.insert(path);
 
         const CommandRun install =
-            run(APT_GET + " install -y --no-install-recommends '" + deb_ + "'");
+            runCommand(APT_GET + " install -y --no-install-recommends '" + deb_ + "'");
         installed_ = dpkgKnowsPackage();
         ASSERT_EQ(install.status, 0) << install.output;
     }
@@ -142,7 +122,7 @@ class InstalledPackage : public ::testing::Test
             close(lock_);
     }
 
-    CommandRun purgePackage() { return run(APT_GET + " purge -y " + PACKAGE); }
+    CommandRun purgePackage() { return runCommand(APT_GET + " purge -y " + PACKAGE); }
 
     int lock_ = -1;
     bool installed_ = false;
@@ -153,7 +133,7 @@ class InstalledPackage : public ::testing::Test
 TEST_F(InstalledPackage, RunsFromItsMenuEntryAndPurgingLeavesNothingBehind)
 {
     const std::vector<std::string> installedPaths =
-        pathsListed(run(std::string("dpkg-query --listfiles ") + PACKAGE).output);
+        pathsListed(runCommand(std::string("dpkg-query --listfiles ") + PACKAGE).output);
     ASSERT_FALSE(installedPaths.empty());
 
     // The menu entry's command line, its program found by name on the PATH as a launcher finds

@@ -1,6 +1,8 @@
 // The Windows build as a Windows user gets it: a zip with one folder holding everything the
 // program needs, a program that opens no console window, and no DLL needed beyond SDL2.dll and
 // Windows' own.
+#include "command_run.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,25 +19,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
-struct CommandRun {
-    int status;
-    std::string output;
-};
-
-CommandRun run(const std::string &command)
-{
-    CommandRun result{-1, ""};
-    FILE *pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, count);
-    result.status = pclose(pipe);
-    return result;
-}
 
 std::string readFile(const fs::path &path)
 {
@@ -60,7 +43,7 @@ struct PeHeaders {
 
 PeHeaders peHeaders(const fs::path &file)
 {
-    const CommandRun objdump = run("x86_64-w64-mingw32-objdump -p '" + file.string() + "'");
+    const CommandRun objdump = runCommand("x86_64-w64-mingw32-objdump -p '" + file.string() + "'");
     if (objdump.status != 0)
         throw std::runtime_error("objdump failed on " + file.string() + ": " + objdump.output);
     PeHeaders headers;
@@ -97,8 +80,9 @@ class UnpackedZip : public ::testing::Test
     {
         char folder[] = "/tmp/window-modes-zip-XXXXXX";
         unpacked = mkdtemp(folder);
-        listing = run("cmake -E tar tf '" WINDOWS_ZIP "'");
-        unpackStatus = run("cd '" + unpacked.string() + "' && cmake -E tar xf '" WINDOWS_ZIP "'");
+        listing = runCommand("cmake -E tar tf '" WINDOWS_ZIP "'");
+        unpackStatus =
+            runCommand("cd '" + unpacked.string() + "' && cmake -E tar xf '" WINDOWS_ZIP "'");
     }
     static void TearDownTestSuite() { fs::remove_all(unpacked); }
 
