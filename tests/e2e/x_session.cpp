@@ -358,43 +358,66 @@ struct WindowManagerLaunch {
     WindowManager windowManager;
     const char *name;
     std::vector<std::string> command;
-    const char *configuration; // written to the session's folder as wm.conf; "{config}" in the
-                               // command stands for its path
-    bool composites;           // managing includes holding the compositing manager selection
+    const char *configurationFile; // where the configuration goes, in the private home;
+                                   // "{config}" in the command stands for its path
+    const char *configuration;
+    bool composites; // managing includes holding the compositing manager selection
 };
 
 // i3 takes a configuration without the first line for an old one and starts i3bar for it.
 constexpr const char *I3_FLOATING = "# i3 config file (v4)\n"
                                     "for_window [class=\".*\"] floating enable\n";
 constexpr const char *I3_TILED = "# i3 config file (v4)\n";
+// fluxbox leaves the root window as it is: its style's wallpaper goes through fbsetbg, which,
+// where no wallpaper setter works, pops up a message that takes the keyboard from the program.
+constexpr const char *FLUXBOX_NO_WALLPAPER = "background: none\n";
 
 static const WindowManagerLaunch windowManagerLaunches[] = {
-    {WindowManager::Openbox, "openbox", {"openbox", "--sm-disable"}, nullptr, false},
+    {WindowManager::Openbox, "openbox", {"openbox", "--sm-disable"}, nullptr, nullptr, false},
     {WindowManager::Xfwm4,
      "xfwm4",
      {"dbus-run-session", "--", "xfwm4", "--compositor=off"},
+     nullptr,
      nullptr,
      false},
     {WindowManager::Xfwm4Compositing,
      "xfwm4 (compositor on)",
      {"dbus-run-session", "--", "xfwm4", "--compositor=on", "--vblank=off"},
      nullptr,
+     nullptr,
      true},
     {WindowManager::Mutter,
      "mutter",
      {"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"},
      nullptr,
+     nullptr,
      true},
-    {WindowManager::KWin, "kwin_x11", {"dbus-run-session", "--", "kwin_x11"}, nullptr, true},
+    {WindowManager::KWin,
+     "kwin_x11",
+     {"dbus-run-session", "--", "kwin_x11"},
+     nullptr,
+     nullptr,
+     true},
     {WindowManager::Metacity,
      "metacity",
      {"dbus-run-session", "--", "metacity", "--sm-disable"},
      nullptr,
+     nullptr,
      true},
-    {WindowManager::IceWM, "icewm", {"icewm"}, nullptr, false},
-    {WindowManager::Fluxbox, "fluxbox", {"fluxbox"}, nullptr, false},
-    {WindowManager::I3Floating, "i3 (floating)", {"i3", "-c", "{config}"}, I3_FLOATING, false},
-    {WindowManager::I3Tiled, "i3 (tiled)", {"i3", "-c", "{config}"}, I3_TILED, false},
+    {WindowManager::IceWM, "icewm", {"icewm"}, nullptr, nullptr, false},
+    {WindowManager::Fluxbox,
+     "fluxbox",
+     {"fluxbox"},
+     ".fluxbox/overlay",
+     FLUXBOX_NO_WALLPAPER,
+     false},
+    {WindowManager::I3Floating,
+     "i3 (floating)",
+     {"i3", "-c", "{config}"},
+     "i3.conf",
+     I3_FLOATING,
+     false},
+    {WindowManager::I3Tiled, "i3 (tiled)", {"i3", "-c", "{config}"}, "i3.conf", I3_TILED, false},
 };
 
 static const WindowManagerLaunch &launchOf(WindowManager windowManager)
@@ -430,16 +453,17 @@ void XSession::startWindowManager(WindowManager windowManager)
 {
     const WindowManagerLaunch &launch = launchOf(windowManager);
     std::vector<std::string> command = launch.command, environment;
-    if (launch.configuration) {
-        const std::string path = logDir_ + "/wm.conf";
-        std::ofstream(path) << launch.configuration;
-        for (std::string &argument : command)
-            if (argument == "{config}")
-                argument = path;
-    }
     if (windowManager != WindowManager::Openbox) {
         const std::string home = logDir_ + "/home";
         std::filesystem::create_directories(home);
+        if (launch.configuration) {
+            const std::filesystem::path path = home + "/" + launch.configurationFile;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path) << launch.configuration;
+            for (std::string &argument : command)
+                if (argument == "{config}")
+                    argument = path;
+        }
         environment = {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
                        "XDG_CACHE_HOME=" + home + "/.cache",
                        "XDG_DATA_HOME=" + home + "/.local/share",
@@ -790,8 +814,49 @@ static KeyCode keycode(::Display *display, const char *keyName)
     return code;
 }
 
+// The name of the top-level window that holds a window, for messages.
+static std::string windowName(::Display *display, ::Window window)
+{
+    while (window != None && window != PointerRoot) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            std::string result = name;
+            XFree(name);
+            return '"' + result + '"';
+        }
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    return "an unnamed window";
+}
+
+// Keys go to the focused window. Under a window manager, which decides the focus, another client
+// can take it (a message a window manager pops up, say), and the program would miss the keys.
+void XSession::expectKeysToReachTheProgram()
+{
+    if (windowManager_ <= 0 || window_ == 0)
+        return;
+    ::Window focus = None;
+    const bool focused = waitUntil([&] {
+        int revert;
+        XGetInputFocus(display_, &focus, &revert);
+        return focus == window_;
+    });
+    if (!focused)
+        throw std::runtime_error("keys would go to " + windowName(display_, focus) +
+                                 ", which holds the keyboard focus, not to the program");
+}
+
 void XSession::pressKey(const char *keyName, const std::vector<const char *> &modifiers)
 {
+    expectKeysToReachTheProgram();
     for (const char *modifier : modifiers)
         XTestFakeKeyEvent(display_, keycode(display_, modifier), True, CurrentTime);
     XTestFakeKeyEvent(display_, keycode(display_, keyName), True, CurrentTime);
@@ -804,6 +869,7 @@ void XSession::pressKey(const char *keyName, const std::vector<const char *> &mo
 // The server repeats a held key as a keyboard does.
 void XSession::holdKey(const char *keyName, Seconds duration)
 {
+    expectKeysToReachTheProgram();
     XTestFakeKeyEvent(display_, keycode(display_, keyName), True, CurrentTime);
     XSync(display_, False);
     std::this_thread::sleep_for(duration);

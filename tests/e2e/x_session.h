@@ -158,6 +158,7 @@ class XSession
     void addMonitor(const char *output, int width, int height);
 
   private:
+    void expectKeysToReachTheProgram();
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
                        long l4 = 0);
     ::Window findWindowByTitle(::Window under, const char *title);
