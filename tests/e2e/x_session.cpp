@@ -537,14 +537,18 @@ void XSession::launchProgram(const std::vector<std::string> &command,
     // fixture does.
     if (windowManager_ <= 0)
         focusProgram();
-    const bool focused = waitUntil([&] {
-        ::Window focus;
+    ::Window focus;
+    if (!waitForProgramFocus(focus))
+        throw std::runtime_error("the program's window did not get the keyboard focus");
+}
+
+bool XSession::waitForProgramFocus(::Window &focus)
+{
+    return waitUntil([&] {
         int revert;
         XGetInputFocus(display_, &focus, &revert);
         return focus == window_;
     });
-    if (!focused)
-        throw std::runtime_error("the program's window did not get the keyboard focus");
 }
 
 bool childRunning(pid_t &pid, std::optional<int> &exitStatus)
@@ -844,12 +848,7 @@ void XSession::expectKeysToReachTheProgram()
     if (windowManager_ <= 0 || window_ == 0)
         return;
     ::Window focus = None;
-    const bool focused = waitUntil([&] {
-        int revert;
-        XGetInputFocus(display_, &focus, &revert);
-        return focus == window_;
-    });
-    if (!focused)
+    if (!waitForProgramFocus(focus))
         throw std::runtime_error("keys would go to " + windowName(display_, focus) +
                                  ", which holds the keyboard focus, not to the program");
 }

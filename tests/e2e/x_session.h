@@ -158,6 +158,9 @@ class XSession
     void addMonitor(const char *output, int width, int height);
 
   private:
+    // Waits, up to the deadline, for the program's window to hold the keyboard focus; focus
+    // tells the window that holds it.
+    bool waitForProgramFocus(::Window &focus);
     void expectKeysToReachTheProgram();
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
                        long l4 = 0);
