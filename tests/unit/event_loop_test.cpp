@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 using standIn::keyDown;
 using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::ExitedWithCode;
@@ -34,21 +37,49 @@ class StartUp : public ::testing::Test
 };
 
 // Created at its default size, so that Wayland does not take a 1 × 1 first picture as the
-// window's size; the minimum is set again once shown, when SDL hands it to Wayland.
-TEST_F(StartUp, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
+// window's size. On Wayland the minimum is set again once shown, when SDL hands it to the
+// compositor; on X11 it is not, since SDL would ask for 800 × 600 again with it.
+struct StartUpCase {
+    const char *driver;
+    std::vector<std::string> afterShowing;
+};
+
+std::ostream &operator<<(std::ostream &out, const StartUpCase &c)
 {
-    startUp();
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre("SDL_Init(0x20)", "SDL_GetHint(\"SDL_VIDEODRIVER\")",
-                            "SDL_GetCurrentVideoDriver()",
-                            "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)",
-                            "SDL_CreateRenderer(window, -1, 0xe)",
-                            "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
-                            "SDL_SetWindowSize(window, 800, 600)",
-                            "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
-                            "SDL_SetWindowMinimumSize(window, 400, 225)", "SDL_ShowWindow(window)",
-                            "SDL_SetWindowMinimumSize(window, 400, 225)"));
+    return out << c.driver;
 }
+
+class StartUpOn : public StartUp, public ::testing::WithParamInterface<StartUpCase>
+{
+};
+
+TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
+{
+    standIn::script.videoDriver = GetParam().driver;
+    startUp();
+    std::vector<std::string> expected = {
+        "SDL_Init(0x20)",
+        "SDL_GetHint(\"SDL_VIDEODRIVER\")",
+        "SDL_GetCurrentVideoDriver()",
+        "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)",
+        "SDL_CreateRenderer(window, -1, 0xe)",
+        "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
+        "SDL_SetWindowSize(window, 800, 600)",
+        "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
+        "SDL_SetWindowMinimumSize(window, 400, 225)",
+        "SDL_ShowWindow(window)",
+        "SDL_GetCurrentVideoDriver()"};
+    expected.insert(expected.end(), GetParam().afterShowing.begin(), GetParam().afterShowing.end());
+    EXPECT_EQ(standIn::calls(), expected);
+}
+
+const StartUpCase startUpCases[] = {
+    {"x11", {}},
+    {"wayland", {"SDL_SetWindowMinimumSize(window, 400, 225)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, StartUpOn, ::testing::ValuesIn(startUpCases),
+                         [](const auto &info) { return std::string(info.param.driver); });
 
 TEST_F(StartUp, LeavesTheStateAtItsStartValues)
 {
@@ -73,7 +104,7 @@ TEST_F(StartUp, AcceptsADriverWithoutAScreenWhenTheUserAskedForIt)
     standIn::script.videoDriver = "offscreen";
     standIn::script.videoDriverHint = "offscreen";
     startUp();
-    EXPECT_EQ(standIn::calls().back(), "SDL_SetWindowMinimumSize(window, 400, 225)");
+    EXPECT_THAT(standIn::calls(), Contains("SDL_ShowWindow(window)"));
 }
 
 struct FailureCase {
