@@ -76,6 +76,24 @@ const Resize resizes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeByWindowManager, ::testing::ValuesIn(resizes));
 
+// A size the window manager gives the window as soon as it appears stays: once the window is
+// shown, start-up asks for no size of its own.
+TEST(WindowAsItAppears, KeepsTheSizeTheWindowManagerGivesIt)
+{
+    XSession x;
+    x.startServer(Server::Xvfb);
+    x.startWindowManager();
+    constexpr int WIDTH = 1000, HEIGHT = 450;
+    x.launchProgramActingOnShow([&] { x.wmResize(WIDTH, HEIGHT); });
+    const auto hasTheGivenSize = [&] {
+        const Rect client = x.clientRect();
+        return client.w == WIDTH && client.h == HEIGHT;
+    };
+    ASSERT_TRUE(waitUntil(hasTheGivenSize)) << x.clientRect();
+    EXPECT_TRUE(holdsThroughout(hasTheGivenSize)) << x.clientRect();
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+}
+
 TEST_F(WindowOnXvfb, CannotBeMadeSmallerThanTheCanvas)
 {
     x.wmResize(100, 100);

@@ -10,6 +10,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -513,6 +514,8 @@ void XSession::startWindowManager(WindowManager windowManager)
     return found;
 }
 
+constexpr const char *PROGRAM_TITLE = "Window modes demo";
+
 void XSession::startProgram(const std::vector<std::string> &command,
                             const std::vector<std::string> &environment)
 {
@@ -524,9 +527,14 @@ void XSession::launchProgram(const std::vector<std::string> &command,
                              const std::vector<std::string> &environment, Seconds deadline)
 {
     startProgram(command, environment);
+    waitForProgramWindow(deadline);
+}
+
+void XSession::waitForProgramWindow(Seconds deadline)
+{
     const bool shown = waitUntil(
         [&] {
-            window_ = findWindowByTitle(DefaultRootWindow(display_), "Window modes demo");
+            window_ = findWindowByTitle(DefaultRootWindow(display_), PROGRAM_TITLE);
             return window_ != 0 || !programRunning();
         },
         deadline);
@@ -540,6 +548,72 @@ void XSession::launchProgram(const std::vector<std::string> &command,
     ::Window focus;
     if (!waitForProgramFocus(focus))
         throw std::runtime_error("the program's window did not get the keyboard focus");
+}
+
+static bool hasProgramTitle(::Display *display, ::Window window)
+{
+    char *name = nullptr;
+    if (!XFetchName(display, window, &name) || !name)
+        return false;
+    const bool match = std::strcmp(name, PROGRAM_TITLE) == 0;
+    XFree(name);
+    return match;
+}
+
+// The program's window is created as a child of the root, hidden, and named long before it is
+// shown: by then the fixture knows which window's map to wait for. From that map (or from the
+// window manager's reparenting, which comes before it) until act is done the program is held
+// still, as a loaded machine may hold it, so that act comes before anything the program does
+// after showing its window.
+void XSession::launchProgramActingOnShow(const std::function<void()> &act)
+{
+    const ::Window root = DefaultRootWindow(display_);
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    XSync(display_, False);
+    startProgram();
+    std::vector<::Window> watched = {root};
+    ::Window named = 0;
+    bool acted = false;
+    const auto end = std::chrono::steady_clock::now() + DEADLINE;
+    while (!acted && std::chrono::steady_clock::now() < end && programRunning()) {
+        if (!XPending(display_)) {
+            // Woken by the next event at once, not after a sleep.
+            pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+            poll(&connection, 1, 20);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
+            const ::Window created = event.xcreatewindow.window;
+            XSelectInput(display_, created, StructureNotifyMask | PropertyChangeMask);
+            watched.push_back(created);
+            // The name may have come before the selection did.
+            if (hasProgramTitle(display_, created))
+                named = created;
+        } else if (event.type == PropertyNotify && event.xproperty.atom == XA_WM_NAME &&
+                   hasProgramTitle(display_, event.xproperty.window)) {
+            named = event.xproperty.window;
+        } else if (event.type == ReparentNotify && event.xreparent.window == named) {
+            // A reparenting window manager maps the window after it has put it in its frame:
+            // the program, which waits for the map, is held before it can see it.
+            kill(program_, SIGSTOP);
+        } else if (event.type == MapNotify && event.xmap.event == event.xmap.window &&
+                   event.xmap.window == named) {
+            kill(program_, SIGSTOP);
+            window_ = named;
+            act();
+            kill(program_, SIGCONT);
+            acted = true;
+        }
+    }
+    for (const ::Window window : watched)
+        XSelectInput(display_, window, NoEventMask);
+    XSync(display_, True);
+    if (!acted)
+        throw std::runtime_error("the program's window was not seen to appear: " +
+                                 readFile(logDir_ + "/program.err"));
+    waitForProgramWindow(DEADLINE);
 }
 
 bool XSession::waitForProgramFocus(::Window &focus)

@@ -106,6 +106,10 @@ class XSession
     void launchProgram(const std::vector<std::string> &command = {programUnderTest()},
                        const std::vector<std::string> &environment = {},
                        Seconds deadline = DEADLINE);
+    // Starts the program and calls act the moment its window is mapped, before the program can
+    // follow the showing with requests of its own, as a window manager or a person may act on a
+    // window as soon as it appears; then waits for the window as launchProgram does.
+    void launchProgramActingOnShow(const std::function<void()> &act);
     // Asks the program to end, as the session's end does (SDL turns it into a quit request).
     void terminateProgram();
     // Waits for the program to end and returns how it ended.
@@ -158,6 +162,9 @@ class XSession
     void addMonitor(const char *output, int width, int height);
 
   private:
+    // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard
+    // focus.
+    void waitForProgramWindow(Seconds deadline);
     // Waits, up to the deadline, for the program's window to hold the keyboard focus; focus
     // tells the window that holds it.
     bool waitForProgramFocus(::Window &focus);
