@@ -80,6 +80,24 @@ else
     [ "$newest" = "$version" ] || fail "the metainfo's newest release is $newest, not $version"
 fi
 
+# The licence: the copyright file puts the program under zlib, with the LICENSE file's text (less
+# its copyright line) in its stand-alone licence paragraph, and the metadata says the same.
+copyright=$tree/share/doc/window-modes-demo/copyright
+licence=$(awk '/^Files: \*$/ { files = 1 } files && /^License:/ { print $2; exit }' "$copyright")
+[ "$licence" = Zlib ] || fail "the copyright file puts the program under '$licence', not Zlib"
+if [ -n "$metainfo" ]; then
+    [ "$(element project_license)" = "$licence" ] ||
+        fail "the metainfo's project_license is $(element project_license), not $licence"
+fi
+awk -v name="$licence" '
+    text && /^ / { sub(/^ /, ""); print ($0 == "." ? "" : $0); next }
+    text { exit }
+    previous == "" && $0 == "License: " name { text = 1 }
+    { previous = $0 }' "$copyright" >"$work/licence"
+tail -n +3 "$source/LICENSE" | diff -u - "$work/licence" >"$work/licence.diff" ||
+    fail "the copyright file's $licence text differs from LICENSE:
+$(tail -n +3 "$work/licence.diff")"
+
 # The changelog and the manual page are valid gzip files; the changelog's top entry is this
 # version.
 for gz in share/doc/window-modes-demo/changelog.gz share/man/man1/window-modes-demo.1.gz; do

@@ -98,7 +98,7 @@ class UnpackedZip : public ::testing::Test
     static inline CommandRun listing, unpackStatus;
 };
 
-TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeAndSdlsLicence)
+TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeAndBothLicences)
 {
     std::set<std::string> entries;
     std::istringstream lines(listing.output);
@@ -109,12 +109,13 @@ TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeAndSdlsLicence)
         "window-modes-demo/window-modes-demo.exe",
         "window-modes-demo/SDL2.dll",
         "window-modes-demo/README.md",
+        "window-modes-demo/LICENSE.txt",
         "window-modes-demo/LICENSE-SDL2.txt",
     };
     EXPECT_EQ(entries, expected);
 }
 
-TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAsItStands)
+TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAndLicenceAsTheyStand)
 {
     const std::string program = readFile(folder() / "window-modes-demo.exe");
     EXPECT_FALSE(program.empty());
@@ -122,14 +123,40 @@ TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAsItStands)
         << "the zip's program is not the one built last";
     EXPECT_TRUE(readFile(folder() / "README.md") == readFile(README_PATH))
         << "the zip's README is not the checkout's";
+    EXPECT_TRUE(readFile(folder() / "LICENSE.txt") == readFile(LICENSE_PATH))
+        << "the zip's licence is not the checkout's";
 }
 
-TEST_F(UnpackedZip, HoldsSdlsZlibLicence)
+// The program and SDL are both under the zlib licence, each with its own copyright holder.
+struct Licence {
+    const char *file;
+    const char *holder;
+};
+
+std::ostream &operator<<(std::ostream &out, const Licence &l)
 {
-    const std::string licence = readFile(folder() / "LICENSE-SDL2.txt");
-    EXPECT_NE(licence.find("Sam Lantinga"), std::string::npos) << licence;
-    EXPECT_NE(licence.find("This software is provided 'as-is'"), std::string::npos) << licence;
+    return out << l.file;
 }
+
+class LicenceInTheZip : public UnpackedZip, public ::testing::WithParamInterface<Licence>
+{
+};
+
+TEST_P(LicenceInTheZip, IsTheZlibLicenceOfItsHolder)
+{
+    const std::string licence = readFile(folder() / GetParam().file);
+    EXPECT_NE(licence.find(GetParam().holder), std::string::npos) << licence;
+    EXPECT_NE(licence.find("This software is provided 'as-is'"), std::string::npos) << licence;
+    EXPECT_NE(licence.find("This notice may not be removed or altered"), std::string::npos)
+        << licence;
+}
+
+const Licence licences[] = {
+    {"LICENSE.txt", "Copyright (C) 2026 The window-modes-demo developers"},
+    {"LICENSE-SDL2.txt", "Sam Lantinga"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, LicenceInTheZip, ::testing::ValuesIn(licences));
 
 TEST_F(UnpackedZip, TheProgramIsA64BitWindowsGuiProgramThatOpensNoConsole)
 {
