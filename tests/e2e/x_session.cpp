@@ -371,6 +371,8 @@ constexpr const char *I3_FLOATING = "# i3 config file (v4)\n"
 constexpr const char *I3_TILED = "# i3 config file (v4)\n";
 // fluxbox leaves the root window as it is: its style's wallpaper goes through fbsetbg, which,
 // where no wallpaper setter works, pops up a message that takes the keyboard from the program.
+// Without the style's wallpaper fluxbox still runs fbsetbg at start, to restore the user's own,
+// so fbsetbg is also given a setter that does nothing (its variable wpsetters), and stays quiet.
 constexpr const char *FLUXBOX_NO_WALLPAPER = "background: none\n";
 
 static const WindowManagerLaunch windowManagerLaunches[] = {
@@ -408,7 +410,7 @@ static const WindowManagerLaunch windowManagerLaunches[] = {
     {WindowManager::IceWM, "icewm", {"icewm"}, nullptr, nullptr, false},
     {WindowManager::Fluxbox,
      "fluxbox",
-     {"fluxbox"},
+     {"env", "wpsetters=true", "fluxbox"},
      ".fluxbox/overlay",
      FLUXBOX_NO_WALLPAPER,
      false},
