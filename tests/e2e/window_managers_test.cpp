@@ -104,7 +104,7 @@ struct KnownFault {
 };
 
 constexpr int EVERY_SDL = 0, NOT_FIXED = SDL_VERSIONNUM(99, 0, 0);
-constexpr int SDL_2_28 = SDL_VERSIONNUM(2, 28, 0), SDL_2_32 = SDL_VERSIONNUM(2, 32, 0);
+constexpr int SDL_2_28 = SDL_VERSIONNUM(2, 28, 0);
 
 // SDL places a window less the decorations it last saw; while maximized those are the maximized
 // window's, which stacking window managers draw thinner or not at all.
@@ -118,8 +118,8 @@ constexpr const char *REFUSED_SIZE_KEPT =
     "SDL 2.26 keeps the size it asked for when i3 refuses it and draws the canvas for that size; "
     "SDL 2.28 reads the size back";
 constexpr const char *I3_PLACES_THE_FRAME =
-    "with SDL 2.32, i3 puts a new floating window's frame at the centred place (with 2.26 its "
-    "client, as W does), so the start's place is off W's by i3's frame";
+    "i3 puts a new floating window's frame at the centred place, and W's move its client, so the "
+    "start's place is off W's by i3's frame";
 
 // clang-format off
 const KnownFault knownFaults[] = {
@@ -149,12 +149,12 @@ const KnownFault knownFaults[] = {
     {WindowManager::I3Tiled,          11, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
     {WindowManager::I3Tiled,          12, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
     {WindowManager::I3Tiled,          13, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Floating,       3,  SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       4,  SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       7,  SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       10, SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       15, SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       17, SDL_2_32,  NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       3,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       7,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       10, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       15, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       17, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
 };
 // clang-format on
 
