@@ -176,6 +176,7 @@ constexpr Seconds SETTLING = 400ms;
 struct Look {
     Rect client, frame;
     bool maximized, fullscreen;
+    bool hidden; // minimized: no step wants it so
 };
 
 std::ostream &operator<<(std::ostream &out, const Look &look)
@@ -185,6 +186,8 @@ std::ostream &operator<<(std::ostream &out, const Look &look)
         out << " maximized";
     if (look.fullscreen)
         out << " fullscreen";
+    if (look.hidden)
+        out << " hidden";
     return out;
 }
 
@@ -202,11 +205,16 @@ struct Expected {
 class WindowManagerLane : public ::testing::TestWithParam<Lane>
 {
   protected:
-    Look look() { return Look{x.clientRect(), x.frameRect(), x.isMaximized(), x.isFullscreen()}; }
+    Look look()
+    {
+        return Look{x.clientRect(), x.frameRect(), x.isMaximized(), x.isFullscreen(),
+                    x.windowState().count("_NET_WM_STATE_HIDDEN") == 1};
+    }
 
     bool matches(const Look &seen, const Expected &expected)
     {
-        if (seen.maximized != expected.maximized || seen.fullscreen != expected.fullscreen)
+        if (seen.hidden || seen.maximized != expected.maximized ||
+            seen.fullscreen != expected.fullscreen)
             return false;
         return expected.fillsWorkArea ? fillsWorkArea(seen) : seen.client == expected.client;
     }
