@@ -493,7 +493,7 @@ void XSession::startWindowManager(WindowManager windowManager)
                                  " did not start: " + readFile(logDir_ + "/wm.err"));
 }
 
-::Window XSession::findWindowByTitle(::Window under, const char *title)
+::Window XSession::findWindowByTitle(::Window under, const char *title, bool viewableOnly)
 {
     char *name = nullptr;
     if (XFetchName(display_, under, &name) && name) {
@@ -501,7 +501,7 @@ void XSession::startWindowManager(WindowManager windowManager)
         XFree(name);
         XWindowAttributes attributes;
         if (match && XGetWindowAttributes(display_, under, &attributes) &&
-            attributes.map_state == IsViewable)
+            (attributes.map_state == IsViewable || !viewableOnly))
             return under;
     }
     ::Window root, parent, *children = nullptr;
@@ -509,7 +509,7 @@ void XSession::startWindowManager(WindowManager windowManager)
     ::Window found = 0;
     if (XQueryTree(display_, under, &root, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count && !found; ++i)
-            found = findWindowByTitle(children[i], title);
+            found = findWindowByTitle(children[i], title, viewableOnly);
         if (children)
             XFree(children);
     }
@@ -540,9 +540,14 @@ void XSession::waitForProgramWindow(Seconds deadline)
             return window_ != 0 || !programRunning();
         },
         deadline);
-    if (!shown || window_ == 0)
-        throw std::runtime_error("the program showed no window: " +
-                                 readFile(logDir_ + "/program.err"));
+    if (!shown || window_ == 0) {
+        // A slow start and a window that is never shown call for different mends.
+        const bool made = findWindowByTitle(DefaultRootWindow(display_), PROGRAM_TITLE, false) != 0;
+        throw std::runtime_error(std::string("the program showed no window (") +
+                                 (made ? "it made one that is not shown" : "it made none") +
+                                 (programRunning() ? ", and runs" : ", and ended") +
+                                 "): " + readFile(logDir_ + "/program.err"));
+    }
     // Keys go to the focused window: the window manager focuses a new window; without one, the
     // fixture does.
     if (windowManager_ <= 0)

@@ -171,7 +171,7 @@ class XSession
     void expectKeysToReachTheProgram();
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
                        long l4 = 0);
-    ::Window findWindowByTitle(::Window under, const char *title);
+    ::Window findWindowByTitle(::Window under, const char *title, bool viewableOnly = true);
 
     pid_t server_ = -1, windowManager_ = -1, program_ = -1;
     std::string displayName_, logDir_;
