@@ -201,7 +201,8 @@ void WaylandSession::startCompositor()
 }
 
 void WaylandSession::launchProgram(const std::string &program,
-                                   const std::vector<std::string> &extraEnvironment)
+                                   const std::vector<std::string> &extraEnvironment,
+                                   const std::vector<std::string> &tool, Seconds deadline)
 {
     // A copy in the session's own directory: the build may lie where nobody cannot reach it.
     const std::string copy = runtimeDir_ + "/window-modes-demo";
@@ -210,13 +211,17 @@ void WaylandSession::launchProgram(const std::string &program,
                               fs::perms::others_read | fs::perms::others_exec);
     std::vector<std::string> variables = {"XCURSOR_THEME=marker"};
     variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
-    program_ = spawn(asSessionUser({copy}), environment(variables), logDir_ + "/program");
-    const bool shown = waitUntil([&] {
-        const nlohmann::json window = programWindow();
-        return (window.is_object() && window.value("visible", false) &&
-                window.value("focused", false)) ||
-               !programRunning();
-    });
+    std::vector<std::string> command = tool;
+    command.push_back(copy);
+    program_ = spawn(asSessionUser(command), environment(variables), logDir_ + "/program");
+    const bool shown = waitUntil(
+        [&] {
+            const nlohmann::json window = programWindow();
+            return (window.is_object() && window.value("visible", false) &&
+                    window.value("focused", false)) ||
+                   !programRunning();
+        },
+        deadline);
     if (!shown || !programRunning())
         throw std::runtime_error("the program showed no focused window: " +
                                  readFile(logDir_ + "/program.err"));

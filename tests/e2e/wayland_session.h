@@ -40,9 +40,11 @@ class WaylandSession
     // sway on one headless output of 1920 × 1080, windows floating as on a desktop, and the
     // input client with its keyboard and pointer.
     void startCompositor();
-    // Starts the program with DISPLAY unset and waits until its window is shown and focused.
+    // Starts the program with DISPLAY unset and waits, up to the deadline, until its window is
+    // shown and focused; under a tool such as valgrind if one is given.
     void launchProgram(const std::string &program = programUnderTest(),
-                       const std::vector<std::string> &environment = {});
+                       const std::vector<std::string> &environment = {},
+                       const std::vector<std::string> &tool = {}, Seconds deadline = DEADLINE);
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     const std::string &runtimeDir() const { return runtimeDir_; }
