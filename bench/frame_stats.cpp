@@ -3,6 +3,8 @@
 // events it polls. At exit it writes one line to the file named by FRAME_STATS_FILE:
 //   frames firstWallNs firstCpuNs lastWallNs lastCpuNs peakRssKb sizeChangeNs
 //   presentsBetweenSizeChangeAndFullScreenFrame fullScreenFrameNs lastCopyW lastCopyH
+//   outputW outputH
+// The output size is the renderer's at the last present, the pixels a frame really fills.
 // The size change and full-screen frame are those of FRAME_STATS_SCREEN ("1920x1080").
 // Under callgrind (--instr-atstart=no) it also counts the instructions of frames alone: it
 // switches instrumentation on after present FRAME_STATS_COUNT_FROM and off after
@@ -35,7 +37,7 @@ long long nowNs(clockid_t clock)
 struct Stats {
     long long frames = 0, firstWall = 0, firstCpu = 0, lastWall = 0, lastCpu = 0;
     long long sizeChange = -1, presentsAfterSizeChange = 0, fullScreenFrame = -1;
-    int lastCopyW = 0, lastCopyH = 0, screenW = -1, screenH = -1;
+    int lastCopyW = 0, lastCopyH = 0, screenW = -1, screenH = -1, outputW = 0, outputH = 0;
     long long countFrom = -1, countTo = -1;
     pid_t pid = 0;
 };
@@ -68,10 +70,10 @@ void writeStats()
         return;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::fprintf(out, "%lld %lld %lld %lld %lld %ld %lld %lld %lld %d %d\n", stats.frames,
+    std::fprintf(out, "%lld %lld %lld %lld %lld %ld %lld %lld %lld %d %d %d %d\n", stats.frames,
                  stats.firstWall, stats.firstCpu, stats.lastWall, stats.lastCpu, usage.ru_maxrss,
                  stats.sizeChange, stats.presentsAfterSizeChange, stats.fullScreenFrame,
-                 stats.lastCopyW, stats.lastCopyH);
+                 stats.lastCopyW, stats.lastCopyH, stats.outputW, stats.outputH);
     std::fclose(out);
 }
 
@@ -134,6 +136,9 @@ void SDL_RenderPresent(SDL_Renderer *renderer)
         CALLGRIND_STOP_INSTRUMENTATION;
         markCounted();
     }
+    // Not while counting, where it would add its own instructions to the frames.
+    if (stats.frames < stats.countFrom || stats.frames >= stats.countTo)
+        SDL_GetRendererOutputSize(renderer, &stats.outputW, &stats.outputH);
     if (stats.frames++ == 0) {
         stats.firstWall = wall;
         stats.firstCpu = cpu;
