@@ -1,14 +1,14 @@
-// The benchmark's reference: the demo's window and renderer, and the same eight calls per
-// frame at a fixed rectangle, with no state, dispatch or modes around them. Its window is
-// created without a size and sized afterwards, as the demo's was before it was created at its
-// default size, so that the start-up times compare the two ways.
+// The benchmark's reference: the demo's window and renderer, started the same way, and the same
+// eight calls per frame at a fixed rectangle, with no state, dispatch or modes around them. Its
+// window is created at its size, as the demo's: on Wayland, one created without a size keeps the
+// size of its first picture, and would draw fewer pixels than the demo.
 #include <SDL.h>
 
 int main(int, char **)
 {
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window *window =
-        SDL_CreateWindow("Window modes demo", 0, 0, 0, 0, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window *window = SDL_CreateWindow("Window modes demo", 0, 0, 800, 600,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     SDL_Renderer *renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -18,6 +18,7 @@ int main(int, char **)
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_SetWindowMinimumSize(window, 400, 225);
     SDL_ShowWindow(window);
+    SDL_SetWindowMinimumSize(window, 400, 225);
 
     const SDL_Rect contentRect = {0, 75, 800, 450};
     bool running = true;
