@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 // Callgrind counts the frames after a warm-up, when textures, shaders and the window are settled.
 constexpr int WARM_UP_FRAMES = 30, COUNTED_FRAMES = 100;
-// Under callgrind a program runs some fifty times slower than on its own.
+// Under callgrind a program starts and ends many times slower than on its own, and its counted
+// frames take minutes on a loaded machine.
 constexpr Seconds CALLGRIND_START_DEADLINE = 120s, CALLGRIND_COUNT_DEADLINE = 900s;
 
 struct FrameStats {
