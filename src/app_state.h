@@ -24,8 +24,10 @@ struct AppState {
     SDL_Window *mainWindow;         // the one window; created and destroyed by event_loop
     SDL_Renderer *mainRenderer;     // accelerated, vertical-sync, render targets; event_loop
     SDL_Texture *canvas;            // the 400 × 225 picture, a render target; event_loop
-    SDL_Rect contentRect;           // where the canvas is shown, in window coordinates;
-                                    // content_rect, on every size change
+    SDL_Rect contentRect;           // where the canvas is drawn, in the renderer's output
+                                    // pixels; content_rect, on every size or scale change
+    SDL_Rect confinementRect;       // the same rectangle in window units, where Tab holds the
+                                    // pointer; content_rect, with contentRect
     SDL_DisplayMode displayMode;    // the mode handed to the window for exclusive fullscreen;
                                     // window_modes, read from display 0 just before each use
     SDL_Event polledEvent;          // the event most recently polled; event_loop

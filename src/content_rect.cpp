@@ -1,4 +1,5 @@
-// Where the canvas is shown: the largest centred 16:9 rectangle that fits the window.
+// Where the canvas is shown: the largest centred 16:9 rectangle that fits the window, both in
+// the renderer's output pixels (to draw) and in window units (to hold the pointer).
 #include "content_rect.h"
 
 #include "app_state.h"
@@ -15,19 +16,25 @@ static int roundToNearest(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
-SDL_Rect contentRectFor(int windowWidth, int windowHeight)
+SDL_Rect contentRectFor(int width, int height)
 {
-    int w = windowWidth;
-    int h = roundToNearest(windowWidth * HEIGHT_FROM_WIDTH);
-    if (h > windowHeight) {
-        h = windowHeight;
-        w = roundToNearest(windowHeight * WIDTH_FROM_HEIGHT);
+    int w = width;
+    int h = roundToNearest(width * HEIGHT_FROM_WIDTH);
+    if (h > height) {
+        h = height;
+        w = roundToNearest(height * WIDTH_FROM_HEIGHT);
     }
     // Integer division drops the odd half pixel, so the left or top bar is the narrower one.
-    return SDL_Rect{(windowWidth - w) / 2, (windowHeight - h) / 2, w, h};
+    return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
-void recomputeContentRect(int newWidth, int newHeight)
+// The output size is asked for at each change, not taken from the window's: on a scaled display
+// (Wayland, macOS, Windows with SDL's DPI scaling) one window unit is more than one pixel, and
+// a size change is also how SDL tells of a change of scale alone.
+void recomputeContentRect(int windowWidth, int windowHeight)
 {
-    appState.contentRect = contentRectFor(newWidth, newHeight);
+    int pixelWidth = 0, pixelHeight = 0;
+    SDL_GetRendererOutputSize(appState.mainRenderer, &pixelWidth, &pixelHeight);
+    appState.contentRect = contentRectFor(pixelWidth, pixelHeight);
+    appState.confinementRect = contentRectFor(windowWidth, windowHeight);
 }

@@ -40,6 +40,12 @@ static bool videoDriverShowsWindows()
 
 void startUp()
 {
+    // The one hint the program sets, read by SDL on Windows only: with it SDL declares the
+    // program per-monitor DPI aware, so Windows does not stretch its picture, and keeps window
+    // sizes in scaled units as on Wayland and macOS. Without it SDL measures a DPI-aware window
+    // in physical pixels, and 800 × 600 would be a small window at 200 %. An environment
+    // variable of the same name still overrides it.
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         abandonStartUp("cannot initialise SDL", SDL_GetError());
     if (!videoDriverShowsWindows())
@@ -47,9 +53,10 @@ void startUp()
 
     // Created hidden, then sized, placed and limited before it is shown. It is created at its
     // default size because Wayland takes the size of the first picture as the window's own.
+    // Sizes stay in window units; on a scaled display the renderer draws at the output's pixels.
     appState.mainWindow =
         SDL_CreateWindow(WINDOW_TITLE, 0, 0, DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT,
-                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!appState.mainWindow)
         abandonStartUp("cannot create the window", SDL_GetError());
     appState.mainRenderer = SDL_CreateRenderer(
@@ -72,7 +79,8 @@ void startUp()
         SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
 
     // SDL reports changes of the size it holds for the window, and it has held the default size
-    // since the window was created: the content rectangle starts from that size.
+    // since the window was created: the content rectangle starts from that size, and from the
+    // renderer's output size at the scale the window was created at.
     recomputeContentRect(DEFAULT_WINDOW_WIDTH, DEFAULT_WINDOW_HEIGHT);
     appState.windowMode = WindowMode::Windowed;
     appState.displayModeIndex = 0;
@@ -93,6 +101,9 @@ void runEventLoop()
 static void dispatchWindowEvent(const SDL_WindowEvent &window)
 {
     switch (window.event) {
+    // Also a change of scale alone: SDL 2.26 and 2.32 send it with the size unchanged when the
+    // window enters an output of another scale (Wayland), its backing scale changes (macOS) or
+    // its monitor's DPI changes (Windows).
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         recomputeContentRect(window.data1, window.data2);
         refreshMouseConfinement();

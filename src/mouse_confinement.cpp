@@ -1,5 +1,6 @@
 // Tab confines the mouse pointer to the canvas and frees it; the confining rectangle follows
-// every size change of the window. SDL copies the rectangle, so each change must be handed on.
+// every size change of the window. SDL copies the rectangle, so each change must be handed on;
+// it takes it in window units, which is why the pointer has a rectangle of its own.
 #include "mouse_confinement.h"
 
 #include "app_state.h"
@@ -7,7 +8,7 @@
 void toggleMouseConfinement()
 {
     if (!appState.mouseConfined) {
-        SDL_SetWindowMouseRect(appState.mainWindow, &appState.contentRect);
+        SDL_SetWindowMouseRect(appState.mainWindow, &appState.confinementRect);
         SDL_SetWindowGrab(appState.mainWindow, SDL_TRUE);
         appState.mouseConfined = true;
     } else {
@@ -21,7 +22,7 @@ void toggleMouseConfinement()
 void refreshMouseConfinement()
 {
     if (appState.mouseConfined)
-        SDL_SetWindowMouseRect(appState.mainWindow, &appState.contentRect);
+        SDL_SetWindowMouseRect(appState.mainWindow, &appState.confinementRect);
 }
 
 // Before the window is destroyed: SDL 2.26 on X11 frees a confined window's data and then tears

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace
 {
 
@@ -42,13 +45,130 @@ class ContentRect : public ::testing::TestWithParam<Case>
 TEST_P(ContentRect, IsTheLargestCentred16By9RectangleThatFits)
 {
     const Case &c = GetParam();
-    appState.contentRect = SDL_Rect{-1, -1, -1, -1};
-    recomputeContentRect(c.width, c.height);
-    EXPECT_EQ(appState.contentRect, c.expected) << c.width << " x " << c.height << ": " << c.why;
-    EXPECT_EQ(contentRectFor(c.width, c.height), c.expected) << "the same without storing it";
+    EXPECT_EQ(contentRectFor(c.width, c.height), c.expected)
+        << c.width << " x " << c.height << ": " << c.why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentRect, ::testing::ValuesIn(cases));
+
+// On a scaled display the renderer's output has more pixels than the window has units: the
+// canvas is drawn into the letterbox of the output's pixels, and the pointer held in the
+// letterbox of the window's units. Output sizes are those SDL reports: the window's size times
+// the scale, rounded to the nearest pixel.
+struct ScaledCase {
+    double scale;
+    int windowWidth, windowHeight, pixelWidth, pixelHeight;
+    SDL_Rect contentRect, confinementRect;
+    const char *why;
+};
+
+const ScaledCase scaledCases[] = {
+    {1, 800, 600, 800, 600, {0, 75, 800, 450}, {0, 75, 800, 450}, "unscaled: both the same"},
+    {1.25,
+     800,
+     600,
+     1000,
+     750,
+     {0, 94, 1000, 562},
+     {0, 75, 800, 450},
+     "562.5 rounds to the even 562; 750 - 562 leaves bars of 94 and 94"},
+    {1.5,
+     800,
+     600,
+     1200,
+     900,
+     {0, 112, 1200, 675},
+     {0, 75, 800, 450},
+     "a bar of 112.5 pixels: the top one is the narrower"},
+    {1.75,
+     800,
+     600,
+     1400,
+     1050,
+     {0, 131, 1400, 788},
+     {0, 75, 800, 450},
+     "787.5 rounds to the even 788"},
+    {2, 800, 600, 1600, 1200, {0, 150, 1600, 900}, {0, 75, 800, 450}, "twice the window"},
+    {2,
+     1920,
+     1080,
+     3840,
+     2160,
+     {0, 0, 3840, 2160},
+     {0, 0, 1920, 1080},
+     "desktop fullscreen at 2: no bars"},
+    {1.5,
+     401,
+     225,
+     602,
+     338,
+     {0, 0, 601, 338},
+     {0, 0, 400, 225},
+     "an odd minimum: 601.5 and 337.5 wide and tall, rounded up; the height decides"},
+    {1.25,
+     1366,
+     768,
+     1708,
+     960,
+     {0, 0, 1707, 960},
+     {0, 0, 1366, 768},
+     "fits the window's units exactly, but not the rounded pixels: a 1-pixel pillarbox"},
+    {1.5,
+     1366,
+     768,
+     2049,
+     1152,
+     {0, 0, 2048, 1152},
+     {0, 0, 1366, 768},
+     "an odd output width: 2048 wide, the odd pixel on the right"},
+    {1.75,
+     1000,
+     450,
+     1750,
+     788,
+     {174, 0, 1401, 788},
+     {100, 0, 800, 450},
+     "pillarbox: 788 tall gives 1400.9, rounded to 1401"},
+    {2,
+     403,
+     227,
+     806,
+     454,
+     {0, 0, 806, 453},
+     {0, 0, 403, 227},
+     "453.375 rounds down: a half-pixel bar at the bottom only"},
+};
+
+std::ostream &operator<<(std::ostream &out, const ScaledCase &c)
+{
+    return out << c.windowWidth << " x " << c.windowHeight << " at " << c.scale;
+}
+
+class ScaledContentRect : public ::testing::TestWithParam<ScaledCase>
+{
+  protected:
+    void SetUp() override
+    {
+        resetProgram();
+        appState.mainRenderer = standIn::renderer;
+    }
+};
+
+TEST_P(ScaledContentRect, DrawsInOutputPixelsAndHoldsThePointerInWindowUnits)
+{
+    const ScaledCase &c = GetParam();
+    standIn::script.windowWidth = c.windowWidth;
+    standIn::script.windowHeight = c.windowHeight;
+    standIn::script.pixelWidth = c.pixelWidth;
+    standIn::script.pixelHeight = c.pixelHeight;
+    appState.contentRect = appState.confinementRect = SDL_Rect{-1, -1, -1, -1};
+    recomputeContentRect(c.windowWidth, c.windowHeight);
+    EXPECT_EQ(appState.contentRect, c.contentRect) << c.why;
+    EXPECT_EQ(appState.confinementRect, c.confinementRect) << c.why;
+    EXPECT_EQ(standIn::calls(), std::vector<std::string>{"SDL_GetRendererOutputSize(renderer)"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaledContentRect, ::testing::ValuesIn(scaledCases));
 
 // Every window up to 4096 × 4096 against exact integer arithmetic, and the properties a
 // letterbox must have whatever the arithmetic.
@@ -58,8 +178,7 @@ TEST(ContentRectSweep, MatchesExactArithmeticAndFitsEveryWindowUpTo4096)
     long failures = 0;
     for (int width = 0; width <= LIMIT && failures < 5; ++width) {
         for (int height = 0; height <= LIMIT && failures < 5; ++height) {
-            recomputeContentRect(width, height);
-            const SDL_Rect r = appState.contentRect;
+            const SDL_Rect r = contentRectFor(width, height);
             const ReferenceRect reference = letterboxReference(width, height);
             const SDL_Rect e{reference.x, reference.y, reference.w, reference.h};
             const bool fits = r.x >= 0 && r.y >= 0 && r.x + r.w <= width && r.y + r.h <= height;

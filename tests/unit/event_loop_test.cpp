@@ -1,6 +1,7 @@
 // Start-up, the event loop with its dispatch, and shutdown.
 #include "app_state.h"
 #include "event_loop.h"
+#include "frame.h"
 #include "program_test.h"
 #include "sdl_stand_in.h"
 
@@ -58,10 +59,11 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
     standIn::script.videoDriver = GetParam().driver;
     startUp();
     std::vector<std::string> expected = {
+        "SDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")",
         "SDL_Init(0x20)",
         "SDL_GetHint(\"SDL_VIDEODRIVER\")",
         "SDL_GetCurrentVideoDriver()",
-        "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)",
+        "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x2028)",
         "SDL_CreateRenderer(window, -1, 0xe)",
         "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
         "SDL_SetWindowSize(window, 800, 600)",
@@ -70,6 +72,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_ShowWindow(window)",
         "SDL_GetCurrentVideoDriver()"};
     expected.insert(expected.end(), GetParam().afterShowing.begin(), GetParam().afterShowing.end());
+    expected.push_back("SDL_GetRendererOutputSize(renderer)");
     EXPECT_EQ(standIn::calls(), expected);
 }
 
@@ -96,6 +99,18 @@ TEST_F(StartUp, LeavesTheStateAtItsStartValues)
     // SDL reports no size change for the size the window was created at: the rectangle is
     // already the letterbox of 800 × 600.
     EXPECT_EQ(appState.contentRect, (SDL_Rect{0, 75, 800, 450}));
+    EXPECT_EQ(appState.confinementRect, (SDL_Rect{0, 75, 800, 450}));
+}
+
+// Created on a display at scale 2, the window is 800 × 600 in window units and its renderer
+// draws 1600 × 1200 pixels from the first frame.
+TEST_F(StartUp, OnAScaledDisplayStartsWithTheRectangleInOutputPixels)
+{
+    standIn::script.pixelWidth = 1600;
+    standIn::script.pixelHeight = 1200;
+    startUp();
+    EXPECT_EQ(appState.contentRect, (SDL_Rect{0, 150, 1600, 900}));
+    EXPECT_EQ(appState.confinementRect, (SDL_Rect{0, 75, 800, 450}));
 }
 
 // A user who asks for a driver without a screen, for instance to run headless, gets it.
@@ -127,7 +142,7 @@ const FailureCase failureCases[] = {
      "SDL_GetCurrentVideoDriver()\nSDL_Quit()\n"},
     {"WindowFails", [](standIn::Script &s) { s.windowFails = true; },
      "window-modes-demo: cannot create the window: stand-in error",
-     "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x28)\nSDL_GetError()\n"
+     "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x2028)\nSDL_GetError()\n"
      "SDL_Quit()\n"},
     {"RendererFails", [](standIn::Script &s) { s.rendererFails = true; },
      "window-modes-demo: cannot create the renderer: stand-in error",
@@ -161,7 +176,10 @@ TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
             startUp();
         },
         ExitedWithCode(1),
-        AllOf(StartsWith(std::string(c.message) + "\nSDL_Init(0x20)\n"), EndsWith(c.lastCalls)));
+        AllOf(StartsWith(std::string(c.message) +
+                         "\nSDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")\n"
+                         "SDL_Init(0x20)\n"),
+              EndsWith(c.lastCalls)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailureDeathTest, ::testing::ValuesIn(failureCases),
@@ -180,6 +198,26 @@ TEST_F(Dispatch, SizeChangeRecomputesTheContentRectangle)
 {
     deliver(standIn::sizeChanged(2560, 1080));
     EXPECT_EQ(appState.contentRect, (SDL_Rect{320, 0, 1920, 1080}));
+    EXPECT_EQ(appState.confinementRect, (SDL_Rect{320, 0, 1920, 1080}));
+}
+
+// SDL tells of a change of scale alone (the window onto an output of another scale) by a size
+// change with the window's size as it was: the rectangle in pixels follows, and the frame draws
+// into it.
+TEST_F(Dispatch, AChangeOfScaleAloneMovesTheRectangleInPixelsOnly)
+{
+    deliver(standIn::sizeChanged(800, 600));
+    standIn::script.pixelWidth = 1600;
+    standIn::script.pixelHeight = 1200;
+    deliver(standIn::sizeChanged(800, 600));
+    EXPECT_EQ(appState.contentRect, (SDL_Rect{0, 150, 1600, 900}));
+    EXPECT_EQ(appState.confinementRect, (SDL_Rect{0, 75, 800, 450}));
+    standIn::script.pixelWidth = 1200;
+    standIn::script.pixelHeight = 900;
+    deliver(standIn::sizeChanged(800, 600));
+    standIn::clearCalls();
+    drawFrame();
+    EXPECT_EQ(standIn::calls(), frameCalls(SDL_Rect{0, 112, 1200, 675}));
 }
 
 SDL_Event escapeSymbolOnAnotherKey()
@@ -218,6 +256,7 @@ TEST_P(IgnoredEvent, ChangesNothingAndCallsNothing)
     EXPECT_THAT(standIn::calls(), ::testing::IsEmpty());
     // Field by field: a copy need not keep the padding between them.
     EXPECT_EQ(appState.contentRect, before.contentRect);
+    EXPECT_EQ(appState.confinementRect, before.confinementRect);
     EXPECT_EQ(std::memcmp(&appState.displayMode, &before.displayMode, sizeof before.displayMode),
               0);
     EXPECT_EQ(appState.windowMode, before.windowMode);
@@ -282,13 +321,15 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
     standIn::queueEmptyPoll();
     standIn::queueEvent(standIn::quitRequest());
     const std::string frame = asText(frameCalls(SDL_Rect{100, 0, 800, 450}));
+    const std::string polledSizeChange =
+        "SDL_PollEvent() = 1\nSDL_GetRendererOutputSize(renderer)\n";
     EXPECT_EXIT(
         {
             standIn::expectProgramEnd();
             runEventLoop();
         },
         ExitedWithCode(0),
-        ::testing::StrEq("SDL_PollEvent() = 1\nSDL_PollEvent() = 1\nSDL_PollEvent() = 0\n" + frame +
+        ::testing::StrEq(polledSizeChange + polledSizeChange + "SDL_PollEvent() = 0\n" + frame +
                          "SDL_PollEvent() = 0\n" + frame + "SDL_PollEvent() = 1\n" +
                          SHUTDOWN_CALLS));
 }

@@ -43,16 +43,35 @@ TEST_F(MouseConfinement, WhileConfinedTheRectangleFollowsASizeChange)
     standIn::clearCalls();
     deliver(standIn::sizeChanged(2560, 1080));
     EXPECT_THAT(standIn::calls(),
-                ElementsAre("SDL_SetWindowMouseRect(window, {320, 0, 1920, 1080})"));
+                ElementsAre("SDL_GetRendererOutputSize(renderer)",
+                            "SDL_SetWindowMouseRect(window, {320, 0, 1920, 1080})"));
 }
 
-TEST_F(MouseConfinement, WhileFreeASizeChangeCallsNothing)
+TEST_F(MouseConfinement, WhileFreeASizeChangeAsksOnlyForTheOutputSize)
 {
     deliver(TAB);
     deliver(TAB);
     standIn::clearCalls();
     deliver(standIn::sizeChanged(2560, 1080));
-    EXPECT_THAT(standIn::calls(), IsEmpty());
+    EXPECT_THAT(standIn::calls(), ElementsAre("SDL_GetRendererOutputSize(renderer)"));
+}
+
+// SDL takes the pointer's rectangle in window units: on a scaled display it is the letterbox of
+// the window's size, whatever the renderer's output size, also when only the scale changes.
+TEST_F(MouseConfinement, OnAScaledDisplayHoldsThePointerInWindowUnits)
+{
+    standIn::script.pixelWidth = 1200;
+    standIn::script.pixelHeight = 900;
+    deliver(standIn::sizeChanged(800, 600));
+    standIn::clearCalls();
+    deliver(TAB);
+    standIn::script.pixelWidth = 5120;
+    standIn::script.pixelHeight = 2160;
+    deliver(standIn::sizeChanged(2560, 1080));
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre("SDL_SetWindowMouseRect(window, {0, 75, 800, 450})",
+                            "SDL_SetWindowGrab(window, 1)", "SDL_GetRendererOutputSize(renderer)",
+                            "SDL_SetWindowMouseRect(window, {320, 0, 1920, 1080})"));
 }
 
 // Mode changes leave the hold on; the size change they cause moves the rectangle, and only that.
@@ -68,7 +87,8 @@ TEST_F(MouseConfinement, SurvivesEveryModeChange)
     standIn::clearCalls();
     deliver(standIn::sizeChanged(1920, 1200));
     EXPECT_THAT(standIn::calls(),
-                ElementsAre("SDL_SetWindowMouseRect(window, {0, 60, 1920, 1080})"));
+                ElementsAre("SDL_GetRendererOutputSize(renderer)",
+                            "SDL_SetWindowMouseRect(window, {0, 60, 1920, 1080})"));
 }
 
 } // namespace

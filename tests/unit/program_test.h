@@ -103,9 +103,11 @@ class StartedProgram : public ::testing::Test
         standIn::clearCalls();
     }
 
-    // Polls one event, as the loop does, and dispatches it.
+    // Polls one event, as the loop does, and dispatches it; SDL has held the size it reports
+    // since it queued it.
     static void deliver(const SDL_Event &event)
     {
+        standIn::holdSizeOf(event);
         appState.polledEvent = event;
         dispatchEvent();
     }

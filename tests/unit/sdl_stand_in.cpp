@@ -70,10 +70,19 @@ void reset()
     queued = polled = 0;
 }
 
+void holdSizeOf(const SDL_Event &event)
+{
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        script.windowWidth = event.window.data1;
+        script.windowHeight = event.window.data2;
+    }
+}
+
 void queueEvent(const SDL_Event &event)
 {
     if (queued == QUEUE_CAPACITY)
         std::abort();
+    holdSizeOf(event);
     queue[queued] = event;
     queueEntryIsEmptyPoll[queued++] = false;
 }
@@ -200,6 +209,12 @@ const char *SDL_GetHint(const char *hint)
     return std::strcmp(hint, SDL_HINT_VIDEODRIVER) == 0 ? script.videoDriverHint : nullptr;
 }
 
+SDL_bool SDL_SetHint(const char *hint, const char *value)
+{
+    note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
+    return SDL_TRUE;
+}
+
 const char *SDL_GetCurrentVideoDriver(void)
 {
     note("SDL_GetCurrentVideoDriver()");
@@ -224,6 +239,15 @@ SDL_Texture *SDL_CreateTexture(SDL_Renderer *target, Uint32 format, int access, 
 {
     note("SDL_CreateTexture(%s, %#x, %d, %d, %d)", name(target), format, access, w, h);
     return script.textureFails ? nullptr : canvas;
+}
+
+int SDL_GetRendererOutputSize(SDL_Renderer *target, int *w, int *h)
+{
+    note("SDL_GetRendererOutputSize(%s)", name(target));
+    const bool scaled = script.pixelWidth != 0 || script.pixelHeight != 0;
+    *w = scaled ? script.pixelWidth : script.windowWidth;
+    *h = scaled ? script.pixelHeight : script.windowHeight;
+    return 0;
 }
 
 void SDL_DestroyTexture(SDL_Texture *texture)

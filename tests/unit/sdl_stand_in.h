@@ -21,8 +21,13 @@ struct Script {
     const char *videoDriverHint = nullptr;
     Uint32 windowFlags = 0;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
-    // SDL sets it for a window that is not fullscreen, and answered by SDL_GetWindowSize.
+    // SDL sets it for a window that is not fullscreen, and by a size change as it is queued
+    // (queueEvent, or holdSizeOf for an event a test delivers itself); answered by
+    // SDL_GetWindowSize.
     int windowWidth = 0, windowHeight = 0;
+    // The renderer's output size in pixels, as on a scaled display; while 0 × 0 it is the
+    // window's size, as at scale 1.
+    int pixelWidth = 0, pixelHeight = 0;
     // The display SDL holds the window on: a position centred on a display puts it there, but
     // only after the given number of position requests, as SDL on X11 takes each step of a
     // restore from maximized still on its way for the window's new place.
@@ -48,6 +53,8 @@ void reset();
 // loop that never quits fails its test instead of hanging.
 void queueEvent(const SDL_Event &event);
 void queueEmptyPoll();
+// SDL holds the size a size change reports from when it queues the event.
+void holdSizeOf(const SDL_Event &event);
 
 // The calls since the last reset or clearCalls, one line each: "SDL_ShowWindow(window)".
 std::vector<std::string> calls();
