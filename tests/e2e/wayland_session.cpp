@@ -26,10 +26,9 @@ namespace e2e
 
 namespace fs = std::filesystem;
 
-constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
-
 // sway's IPC message types.
-constexpr std::uint32_t RUN_COMMAND = 0, GET_OUTPUTS = 3, GET_TREE = 4, GET_INPUTS = 100;
+constexpr std::uint32_t RUN_COMMAND = 0, GET_OUTPUTS = 3, GET_TREE = 4, GET_VERSION = 7,
+                        GET_INPUTS = 100;
 
 Rgb Screenshot::at(int x, int y) const
 {
@@ -150,12 +149,13 @@ static std::string findWaylandSocket(const std::string &runtimeDir)
     return "";
 }
 
-void WaylandSession::startCompositor()
+void WaylandSession::startCompositor(const OutputConfig &output)
 {
     const std::string config = runtimeDir_ + "/sway.conf";
     std::ofstream(config) << "xwayland disable\n"
-                          << "output HEADLESS-1 mode " << OUTPUT_WIDTH << "x" << OUTPUT_HEIGHT
-                          << " position 0 0\n"
+                          << "output HEADLESS-1 mode " << output.width << "x" << output.height
+                          << " position 0 0 scale " << output.scale
+                          << "\n"
                           // Floating, as on a desktop: a window keeps the size it asks for.
                           << "for_window [app_id=\".*\"] floating enable\n"
                           << "default_border none\n"
@@ -329,10 +329,38 @@ Rect WaylandSession::outputMode()
     return Rect{place.x, place.y, mode.value("width", 0), mode.value("height", 0)};
 }
 
+Rect WaylandSession::outputLayout()
+{
+    const nlohmann::json outputs = ipc(GET_OUTPUTS);
+    if (!outputs.is_array() || outputs.empty())
+        return Rect{0, 0, 0, 0};
+    return rectOf(outputs[0]["rect"]);
+}
+
+double WaylandSession::outputScale()
+{
+    const nlohmann::json outputs = ipc(GET_OUTPUTS);
+    if (!outputs.is_array() || outputs.empty())
+        return 0;
+    return outputs[0].value("scale", 0.0);
+}
+
+int WaylandSession::compositorVersion()
+{
+    const nlohmann::json version = ipc(GET_VERSION);
+    if (!version.is_object())
+        return 0;
+    return 100 * version.value("major", 0) + version.value("minor", 0);
+}
+
 bool WaylandSession::swayCommandOnProgram(const std::string &command)
 {
-    const nlohmann::json results =
-        ipc(RUN_COMMAND, "[pid=" + std::to_string(program_) + "] " + command);
+    return swayCommand("[pid=" + std::to_string(program_) + "] " + command);
+}
+
+bool WaylandSession::swayCommand(const std::string &command)
+{
+    const nlohmann::json results = ipc(RUN_COMMAND, command);
     if (!results.is_array() || results.empty())
         return false;
     for (const nlohmann::json &result : results)
@@ -403,7 +431,7 @@ void WaylandSession::moveMouseBy(int dx, int dy)
 
 void WaylandSession::warpMouseTo(int x, int y)
 {
-    const Rect output = outputMode();
+    const Rect output = outputLayout();
     sendInput("warp " + std::to_string(x - output.x) + " " + std::to_string(y - output.y) + " " +
               std::to_string(output.w) + " " + std::to_string(output.h));
 }

@@ -28,6 +28,13 @@ struct Screenshot {
     Rgb at(int x, int y) const;
 };
 
+// sway's one headless output: its mode in pixels, and its scale as sway's "output … scale"
+// takes it. 3840 × 2160 at scale 2 gives the same 1920 × 1080 desktop as the default.
+struct OutputConfig {
+    int width = 1920, height = 1080;
+    const char *scale = "1";
+};
+
 // Everything a test starts, stopped again by the destructor, also when the test fails.
 class WaylandSession
 {
@@ -37,9 +44,9 @@ class WaylandSession
     WaylandSession &operator=(const WaylandSession &) = delete;
     ~WaylandSession();
 
-    // sway on one headless output of 1920 × 1080, windows floating as on a desktop, and the
-    // input client with its keyboard and pointer.
-    void startCompositor();
+    // sway on one headless output, 1920 × 1080 unless told otherwise, windows floating as on a
+    // desktop, and the input client with its keyboard and pointer.
+    void startCompositor(const OutputConfig &output = OutputConfig{});
     // Starts the program with DISPLAY unset and waits, up to the deadline, until its window is
     // shown and focused; under a tool such as valgrind if one is given.
     void launchProgram(const std::string &program = programUnderTest(),
@@ -54,7 +61,10 @@ class WaylandSession
     nlohmann::json programWindow(); // sway's node of the program's window; null if none
     Rect clientRect();              // the program's drawing area, in layout coordinates
     bool isFullscreen();
-    Rect outputMode(); // the output's current mode, at its place in the layout
+    Rect outputMode();       // the output's current mode, at its place in the layout
+    Rect outputLayout();     // the output's place and size in the layout, in window units
+    double outputScale();    // output pixels per window unit
+    int compositorVersion(); // sway's major and minor version as 100 × major + minor: 107
     Screenshot screenshot();
     // Where the pointer is, from the marker in a screenshot; false where none is seen.
     bool pointer(int &x, int &y);
@@ -66,6 +76,8 @@ class WaylandSession
     // A sway command on the program's window, as a key binding or swaymsg gives it ("kill",
     // "resize set 200 100"); true if sway carried it out.
     bool swayCommandOnProgram(const std::string &command);
+    // Any sway command, as swaymsg gives it ("output HEADLESS-1 scale 2").
+    bool swayCommand(const std::string &command);
 
   private:
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");

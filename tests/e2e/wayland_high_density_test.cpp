@@ -1,0 +1,239 @@
+// The program on a scaled sway output, as a person with a high-density screen sees it: the window
+// keeps its size in the desktop's units, and the canvas is drawn at the output's own pixels, in
+// the letterbox of the window's size in pixels, with hard edges: no pixel between bar and canvas
+// is a blend of the two, as it is where the compositor stretches a smaller picture.
+#include "letterbox_reference.h"
+#include "wayland_session.h"
+
+#include <SDL_version.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace e2e
+{
+namespace
+{
+
+// How long a known fault is watched for the right picture, which must not come.
+constexpr Seconds QUIET_PERIOD = 3s;
+
+struct ScaledOutput {
+    const char *name;
+    OutputConfig output;
+    // Why sway shows the 801 × 701 window stretched, where it does, and the first sway version
+    // expected to show it right; the program cannot draw around it.
+    const char *oddSizeFault;
+    int oddSizeFixedInSway;
+};
+
+std::ostream &operator<<(std::ostream &out, const ScaledOutput &s)
+{
+    return out << s.name;
+}
+
+// Every output gives a 1920 × 1080 desktop. sway 1.7 has no fractional-scale protocol: SDL reads a
+// fractional scale from the output's size in pixels and in the desktop's units (xdg-output), and
+// draws at it through the viewporter protocol.
+// Faults seen with sway 1.7, the lane's; a later sway is expected right until seen otherwise.
+constexpr int NO_FAULT = 0, SWAY_AFTER_1_7 = 108;
+constexpr const char *FAR_EDGE_ROUNDED_FROM_THE_PLACE =
+    "sway 1.7 shows the 801 x 701 window, placed at y 190 (332.5 output pixels), in 1226 rows, "
+    "the rounded place of its far edge less that of its near one; SDL's picture has "
+    "round(701 x 1.75) = 1227 rows, and sway squeezes it by one, blending a row";
+
+const ScaledOutput scaledOutputs[] = {
+    {"Scale2", {3840, 2160, "2"}, nullptr, NO_FAULT},
+    {"Scale1_5", {2880, 1620, "1.5"}, nullptr, NO_FAULT},
+    {"Scale1_25", {2400, 1350, "1.25"}, nullptr, NO_FAULT},
+    {"Scale1_75", {3360, 1890, "1.75"}, FAR_EDGE_ROUNDED_FROM_THE_PLACE, SWAY_AFTER_1_7},
+};
+
+class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
+{
+  protected:
+    void SetUp() override
+    {
+        w.startCompositor(GetParam().output);
+        // The program's trace tells the size of each picture it hands sway.
+        w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=1"});
+    }
+
+    ::testing::AssertionResult hasClientSize(int width, int height)
+    {
+        Rect client{};
+        if (waitUntil([&] {
+                client = w.clientRect();
+                return client.w == width && client.h == height;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "window " << client << ", expected " << width << " x " << height;
+    }
+
+    // Ends the program and reads from its trace the size of the last picture it handed sway,
+    // which must be the window's size at the output's scale, to the nearest pixel: what sway
+    // shows at that size it does not stretch. The picture travels in a wl_shm buffer (Mesa's
+    // software GL, as here) or a linux-dmabuf one.
+    ::testing::AssertionResult lastDrawnInPixelsOf(int windowWidth, int windowHeight)
+    {
+        const double scale = w.outputScale();
+        const long pixelWidth = std::lround(windowWidth * scale);
+        const long pixelHeight = std::lround(windowHeight * scale);
+        w.pressKey("Escape");
+        const ProgramRun run = w.waitForExit();
+        static const std::regex created(R"((create_buffer\(new id wl_buffer@\d+, -?\d+|)"
+                                        R"(create_immed\(new id wl_buffer@\d+), (\d+), (\d+),)");
+        std::istringstream trace(run.standardError);
+        std::string last = "none";
+        long width = 0, height = 0;
+        for (std::string line; std::getline(trace, line);) {
+            std::smatch match;
+            if (line.find(" -> ") != std::string::npos && std::regex_search(line, match, created)) {
+                width = std::stol(match[2]);
+                height = std::stol(match[3]);
+                last = line;
+            }
+        }
+        if (width == pixelWidth && height == pixelHeight)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the last picture was " << width << " x " << height << ", not " << pixelWidth
+               << " x " << pixelHeight << " for " << windowWidth << " x " << windowHeight
+               << " at scale " << scale << ": " << last;
+    }
+
+    WaylandSession w;
+};
+
+// Waits until every pixel of the window, in the screenshot at the output's pixels, is the canvas
+// inside the letterbox of the window's size in pixels and the bars outside it: none blended,
+// none a pixel off.
+::testing::AssertionResult drawnAtTheOutputsPixels(WaylandSession &w, Seconds deadline = DEADLINE)
+{
+    std::ostringstream problem;
+    const bool drawn = waitUntil(
+        [&] {
+            problem.str("");
+            const double scale = w.outputScale();
+            const Rect client = w.clientRect();
+            const Screenshot shot = w.screenshot();
+            // SDL sizes its buffer to the window's size times the scale, to the nearest pixel, and
+            // the compositor places it likewise.
+            const int left = static_cast<int>(std::lround(client.x * scale));
+            const int top = static_cast<int>(std::lround(client.y * scale));
+            const int pixelWidth = static_cast<int>(std::lround(client.w * scale));
+            const int pixelHeight = static_cast<int>(std::lround(client.h * scale));
+            const ReferenceRect c = letterboxReference(pixelWidth, pixelHeight);
+            const Rect mode = w.outputMode();
+            if (shot.width != mode.w || shot.height != mode.h || client.w <= 0) {
+                problem << "screenshot " << shot.width << " x " << shot.height << ", output "
+                        << mode << ", window " << client;
+                return false;
+            }
+            long wrong = 0, blended = 0;
+            for (int y = 0; y < pixelHeight; ++y) {
+                for (int x = 0; x < pixelWidth; ++x) {
+                    const Rgb seen = shot.at(left + x, top + y);
+                    if (seen == POINTER_MARKER || seen == Rgb{-1, -1, -1})
+                        continue;
+                    const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+                    const Rgb expected = inside ? CANVAS : BARS;
+                    if (seen == expected)
+                        continue;
+                    ++wrong;
+                    if (!(seen == CANVAS) && !(seen == BARS))
+                        ++blended;
+                    if (problem.tellp() < 300)
+                        problem << "(" << x << ", " << y << ") is " << seen << ", not " << expected
+                                << "; ";
+                }
+            }
+            problem << wrong << " pixels wrong, " << blended << " of them blended, in window "
+                    << client << " at scale " << scale << " drawn as " << pixelWidth << " x "
+                    << pixelHeight << " pixels, canvas expected at " << Rect{c.x, c.y, c.w, c.h};
+            return wrong == 0;
+        },
+        deadline);
+    if (drawn)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problem.str();
+}
+
+TEST_P(ScaledSway, KeepsTheWindowInDesktopUnitsAndDrawsTheCanvasAtTheOutputsPixels)
+{
+    ASSERT_EQ(w.outputLayout(), (Rect{0, 0, 1920, 1080})) << "not the desktop of every scale";
+    EXPECT_TRUE(hasClientSize(800, 600));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w));
+    EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
+}
+
+// Odd sizes round differently in pixels than in window units: 801 × 701 at scale 2 puts the
+// canvas's top at pixel row 249 (1402 - 901 = 501 rows of bars), where a stretched picture
+// drawn in window units has it at 2 × 124 = 248.
+TEST_P(ScaledSway, FollowsAResizeToAnOddSizeToTheNearestOutputPixel)
+{
+    ASSERT_TRUE(hasClientSize(800, 600));
+    ASSERT_TRUE(w.swayCommandOnProgram("resize set 801 701"));
+    ASSERT_TRUE(hasClientSize(801, 701));
+    const ScaledOutput &s = GetParam();
+    if (s.oddSizeFault && w.compositorVersion() < s.oddSizeFixedInSway)
+        EXPECT_FALSE(drawnAtTheOutputsPixels(w, QUIET_PERIOD))
+            << "known fault gone: " << s.oddSizeFault;
+    else
+        EXPECT_TRUE(drawnAtTheOutputsPixels(w));
+    // SDL's part is right either way: the picture has the window's size in output pixels.
+    EXPECT_TRUE(lastDrawnInPixelsOf(801, 701));
+}
+
+// W and A act in the desktop's units at every scale: W gives 800 × 600, A the canvas's 800 × 450.
+TEST_P(ScaledSway, KeysSizeTheWindowInDesktopUnits)
+{
+    ASSERT_TRUE(hasClientSize(800, 600));
+    w.pressKey("a");
+    EXPECT_TRUE(hasClientSize(800, 450));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w));
+    w.pressKey("f");
+    EXPECT_TRUE(hasClientSize(1920, 1080));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w));
+    w.pressKey("w");
+    EXPECT_TRUE(hasClientSize(800, 600));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w));
+    EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
+}
+
+// The output's scale changed under the window, to 1 with the desktop still 1920 × 1080: the
+// window stays 800 × 600, and the picture should follow to the output's new pixels. SDL learns
+// a window's scale only when the window enters or leaves an output, or, from 2.32 on, from the
+// fractional-scale protocol, which sway 1.7 lacks; it keeps drawing at the old scale, and sway
+// shrinks the picture. The program follows every change SDL reports (the unit tests show it).
+constexpr const char *SCALE_CHANGE_UNSEEN =
+    "SDL does not see a change of the scale of the output its window is on without the "
+    "fractional-scale protocol: it keeps drawing at the old scale";
+constexpr int EVERY_SDL = 0, NOT_FIXED = SDL_VERSIONNUM(99, 0, 0);
+constexpr int SCALE_CHANGE_UNSEEN_SINCE = EVERY_SDL, SCALE_CHANGE_UNSEEN_UNTIL = NOT_FIXED;
+
+TEST_P(ScaledSway, FollowsAChangeOfTheOutputsScale)
+{
+    ASSERT_TRUE(hasClientSize(800, 600));
+    ASSERT_TRUE(drawnAtTheOutputsPixels(w));
+    ASSERT_TRUE(w.swayCommand("output HEADLESS-1 mode 1920x1080 scale 1"));
+    ASSERT_TRUE(waitUntil([&] { return w.outputScale() == 1.0; }));
+    EXPECT_TRUE(hasClientSize(800, 600));
+    if (SCALE_CHANGE_UNSEEN_SINCE <= SDL_COMPILEDVERSION &&
+        SDL_COMPILEDVERSION < SCALE_CHANGE_UNSEEN_UNTIL)
+        EXPECT_FALSE(lastDrawnInPixelsOf(800, 600)) << "known fault gone: " << SCALE_CHANGE_UNSEEN;
+    else
+        EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, ScaledSway, ::testing::ValuesIn(scaledOutputs),
+                         [](const ::testing::TestParamInfo<ScaledOutput> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
+} // namespace e2e
