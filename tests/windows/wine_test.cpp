@@ -44,6 +44,15 @@ class WinePrefixCopy
             ADD_FAILURE() << "could not end Wine in " << path_;
     }
 
+    // Windows' scale for the programs started afterwards, as its display settings set it.
+    void setDpi(int dpi)
+    {
+        const std::string set =
+            "bash '" WINE_PREFIX_SCRIPT "' dpi '" + path_ + "' " + std::to_string(dpi);
+        if (std::system(set.c_str()) != 0)
+            throw std::runtime_error("could not set the DPI of " + path_);
+    }
+
     std::vector<std::string> programCommand() const
     {
         return {"bash", WINE_PREFIX_SCRIPT, "run", path_};
@@ -58,6 +67,8 @@ class WineOnXvfb : public ::testing::Test
   protected:
     void SetUp() override
     {
+        if (dpi != 0)
+            wine.setDpi(dpi);
         x.startServer(Server::Xvfb);
         x.startWindowManager();
         x.launchProgram(wine.programCommand(), {}, WINE_DEADLINE);
@@ -69,26 +80,28 @@ class WineOnXvfb : public ::testing::Test
         return x.isMaximized() && frame.x + client.w + frame.w == x.screenWidth();
     }
 
-    // Whether a mapped input-only window that no window manager handles covers exactly the
-    // area: Wine's window for holding the pointer.
-    bool confiningWindowAt(const Rect &area)
+    // The area of a mapped input-only window that no window manager handles: Wine's window for
+    // holding the pointer. Empty if there is none.
+    Rect confiningWindow()
     {
         ::Display *display = x.display();
         ::Window root, parent, *children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-            return false;
-        bool found = false;
-        for (unsigned int i = 0; i < count && !found; ++i) {
+            return Rect{0, 0, 0, 0};
+        Rect found{0, 0, 0, 0};
+        for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes a;
-            found = XGetWindowAttributes(display, children[i], &a) && a.c_class == InputOnly &&
-                    a.override_redirect && a.map_state == IsViewable &&
-                    Rect{a.x, a.y, a.width, a.height} == area;
+            if (XGetWindowAttributes(display, children[i], &a) && a.c_class == InputOnly &&
+                a.override_redirect && a.map_state == IsViewable)
+                found = Rect{a.x, a.y, a.width, a.height};
         }
         if (children)
             XFree(children);
         return found;
     }
+
+    bool confiningWindowAt(const Rect &area) { return confiningWindow() == area; }
 
     ::testing::AssertionResult becomes(const char *what, const std::function<bool()> &condition)
     {
@@ -102,6 +115,7 @@ class WineOnXvfb : public ::testing::Test
     // Declared last, so Wine ends first, while its X server still runs.
     XSession x;
     WinePrefixCopy wine;
+    int dpi = 0; // Windows' scale for the program, if not the prefix's own 96 (100 %)
 };
 
 TEST_F(WineOnXvfb, StartsAsACentred800By600WindowWithTheCanvasLetterboxed)
@@ -201,6 +215,73 @@ INSTANTIATE_TEST_SUITE_P(Ways, QuitUnderWine, ::testing::ValuesIn(quits),
 
 // Exclusive fullscreen on Xorg with the dummy driver, whose display modes Wine switches through
 // RandR.
+// Windows at 150 % (LogPixels 144). With SDL's DPI scaling the program is per-monitor DPI aware
+// and its window 800 × 600 in scaled units: 1200 × 900 pixels, with the canvas drawn in their
+// letterbox to the pixel, and the pointer held in the same rectangle. Wine 8 shows no more: it
+// has one DPI for every monitor, so no program gets WM_DPICHANGED, and it does not stretch a
+// program that declares no awareness, as Windows does.
+class WineAt150Percent : public WineOnXvfb
+{
+  protected:
+    WineAt150Percent() { dpi = 144; }
+
+    ::testing::AssertionResult hasClientSize(int width, int height)
+    {
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        return becomes(size.c_str(), [&] {
+            const Rect client = x.clientRect();
+            return client.w == width && client.h == height;
+        });
+    }
+};
+
+TEST_F(WineAt150Percent, SizesTheWindowInScaledUnitsAndDrawsItsPixels)
+{
+    ASSERT_TRUE(hasClientSize(1200, 900)) << "800 x 600 at 150 %";
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+    // The canvas is 1200 × 675 at row 112: hard edges, one row to the next.
+    const Rect client = x.clientRect();
+    EXPECT_EQ(x.pixel(client.x + 600, client.y + 111), BARS);
+    EXPECT_EQ(x.pixel(client.x + 600, client.y + 112), CANVAS);
+    EXPECT_EQ(x.pixel(client.x + 600, client.y + 786), CANVAS);
+    EXPECT_EQ(x.pixel(client.x + 600, client.y + 787), BARS);
+
+    x.pressKey("a");
+    EXPECT_TRUE(hasClientSize(1200, 675)) << "800 x 450 at 150 %";
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+    x.pressKey("f");
+    const Rect screen{0, 0, x.screenWidth(), x.screenHeight()};
+    ASSERT_TRUE(
+        becomes("fullscreen", [&] { return x.isFullscreen() && x.clientRect() == screen; }));
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+    x.pressKey("w");
+    EXPECT_TRUE(hasClientSize(1200, 900)) << "800 x 600 at 150 %";
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+}
+
+// SDL takes the rectangle in scaled units, {0, 75, 800, 450}, and holds the pointer in its
+// pixels: the canvas to within a pixel at each edge, since SDL rounds the top (75 × 1.5 =
+// 112.5 to 113) and the height apart, where the canvas's top, rounded from the pixels, is 112.
+TEST_F(WineAt150Percent, TabHoldsThePointerInTheCanvasToWithinAPixel)
+{
+    ASSERT_TRUE(hasClientSize(1200, 900));
+    ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    const Rect client = x.clientRect(), canvas = canvasOnScreen(client);
+    ASSERT_EQ(canvas, (Rect{client.x, client.y + 112, 1200, 675}));
+    x.warpMouseTo(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
+    x.pressKey("Tab");
+    Rect hold{0, 0, 0, 0};
+    const auto withinAPixel = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
+    EXPECT_TRUE(waitUntil([&] {
+        hold = confiningWindow();
+        return x.pointerGrabbedElsewhere() && withinAPixel(hold.x, canvas.x) &&
+               withinAPixel(hold.y, canvas.y) &&
+               withinAPixel(hold.x + hold.w, canvas.x + canvas.w) &&
+               withinAPixel(hold.y + hold.h, canvas.y + canvas.h);
+    })) << "the pointer is held in "
+        << hold << ", not within a pixel of the canvas " << canvas;
+}
+
 class WineOnXorg : public ::testing::Test
 {
   protected:
