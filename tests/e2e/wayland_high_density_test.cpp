@@ -205,6 +205,37 @@ TEST_P(ScaledSway, KeysSizeTheWindowInDesktopUnits)
     EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
 }
 
+// Tab holds the pointer in the canvas, in the desktop's units: pushed up, left, right and down
+// from the canvas's middle, it stops at the canvas's edges in the layout. The screenshot shows
+// the pointer at the output's pixels, within a pixel of the scale times its place.
+TEST_P(ScaledSway, TabHoldsThePointerInTheCanvasInDesktopUnits)
+{
+    ASSERT_TRUE(hasClientSize(800, 600));
+    ASSERT_TRUE(drawnAtTheOutputsPixels(w));
+    const double scale = w.outputScale();
+    const Rect c = canvasOnScreen(w.clientRect());
+    int px = 0, py = 0;
+    auto push = [&](int dx, int dy) {
+        pushPointer([&](int byX, int byY) { w.moveMouseBy(byX, byY); },
+                    [&](int &atX, int &atY) { w.pointer(atX, atY); }, dx, dy, px, py);
+    };
+    auto at = [&](int pixel, int place) { return std::fabs(pixel - place * scale) < 1.0; };
+    w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+    w.pressKey("Tab");
+    EXPECT_TRUE(waitUntil([&] {
+        w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+        push(0, -100);
+        return at(py, c.y);
+    })) << "a push upwards stopped at pixel row "
+        << py << ", the canvas's top is " << c.y << " in the layout";
+    push(-100, 0);
+    EXPECT_TRUE(at(px, c.x)) << px << " for " << c.x;
+    push(100, 0);
+    EXPECT_TRUE(at(px, c.x + c.w - 1)) << px << " for " << c.x + c.w - 1;
+    push(0, 100);
+    EXPECT_TRUE(at(py, c.y + c.h - 1)) << py << " for " << c.y + c.h - 1;
+}
+
 // The output's scale changed under the window, to 1 with the desktop still 1920 × 1080: the
 // window stays 800 × 600, and the picture should follow to the output's new pixels. SDL learns
 // a window's scale only when the window enters or leaves an output, or, from 2.32 on, from the
