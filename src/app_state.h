@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 
 constexpr int CANVAS_WIDTH = 400;
@@ -36,6 +37,8 @@ struct AppState {
                                     // window_modes on Page Up and Page Down, never reset
     bool mouseConfined;             // whether Tab holds the pointer in the canvas;
                                     // mouse_confinement
+    volatile std::sig_atomic_t quitSignal; // a signal that asks the program to end, or 0;
+                                           // written by quit_signals' handler, read by the loop
 };
 
 // Owned by the event loop for the whole run; zero-initialised before start-up.

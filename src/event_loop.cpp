@@ -5,7 +5,9 @@
 #include "content_rect.h"
 #include "frame.h"
 #include "mouse_confinement.h"
+#include "quit_signals.h"
 #include "window_modes.h"
+#include "x11_mode_switch_guard.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +48,7 @@ void startUp()
     // in physical pixels, and 800 × 600 would be a small window at 200 %. An environment
     // variable of the same name still overrides it.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    catchQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         abandonStartUp("cannot initialise SDL", SDL_GetError());
     if (!videoDriverShowsWindows())
@@ -59,6 +62,7 @@ void startUp()
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!appState.mainWindow)
         abandonStartUp("cannot create the window", SDL_GetError());
+    guardX11ModeSwitches();
     appState.mainRenderer = SDL_CreateRenderer(
         appState.mainWindow, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -87,10 +91,13 @@ void startUp()
     appState.mouseConfined = false;
 }
 
-// Every queued event is handled before the next frame; vertical sync paces the loop.
+// Every queued event is handled before the next frame; vertical sync paces the loop. A signal
+// that asks the program to end ends it at the next turn, as closing the window does.
 void runEventLoop()
 {
     for (;;) {
+        if (appState.quitSignal != 0)
+            shutDown();
         if (SDL_PollEvent(&appState.polledEvent) == 1)
             dispatchEvent();
         else

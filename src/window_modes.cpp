@@ -5,6 +5,7 @@
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "x11_mode_switch_guard.h"
 
 #include <cstdint>
 
@@ -52,11 +53,20 @@ static void moveOntoTheModesDisplay()
                               SDL_WINDOWPOS_CENTERED_DISPLAY(DISPLAY_INDEX));
 }
 
-// Read just before each use: the chosen index may have moved since the last one.
+// Read just before each use: the chosen index may have moved since the last one, and the
+// monitors too. Where SDL cannot switch to the chosen mode without breaking the monitors'
+// layout, exclusive fullscreen takes the desktop mode, which needs no switch.
 static void readChosenDisplayMode()
 {
     SDL_GetDisplayMode(DISPLAY_INDEX, static_cast<int>(appState.displayModeIndex),
                        &appState.displayMode);
+    if (!x11DisplayModeKeepsLayout(appState.displayMode))
+        SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &appState.displayMode);
+}
+
+static bool sameDisplayMode(const SDL_DisplayMode &a, const SDL_DisplayMode &b)
+{
+    return a.w == b.w && a.h == b.h && a.refresh_rate == b.refresh_rate && a.format == b.format;
 }
 
 void enterWindowed()
@@ -135,7 +145,12 @@ void stepDisplayMode(int delta)
             return;
         ++appState.displayModeIndex;
     }
+    // Where the chosen mode cannot be had and the one in use stands in for it, the screen stays
+    // as it is: leaving fullscreen only to come back at the same mode would blink it.
+    const SDL_DisplayMode inUse = appState.displayMode;
     readChosenDisplayMode();
+    if (sameDisplayMode(appState.displayMode, inUse))
+        return;
     SDL_SetWindowFullscreen(appState.mainWindow, 0);
     moveOntoTheModesDisplay();
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);

@@ -64,6 +64,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_GetHint(\"SDL_VIDEODRIVER\")",
         "SDL_GetCurrentVideoDriver()",
         "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x2028)",
+        "SDL_GetWindowWMInfo(window)",
         "SDL_CreateRenderer(window, -1, 0xe)",
         "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
         "SDL_SetWindowSize(window, 800, 600)",
@@ -146,7 +147,8 @@ const FailureCase failureCases[] = {
      "SDL_Quit()\n"},
     {"RendererFails", [](standIn::Script &s) { s.rendererFails = true; },
      "window-modes-demo: cannot create the renderer: stand-in error",
-     "SDL_CreateRenderer(window, -1, 0xe)\nSDL_GetError()\nSDL_DestroyWindow(window)\n"
+     "SDL_GetWindowWMInfo(window)\nSDL_CreateRenderer(window, -1, "
+     "0xe)\nSDL_GetError()\nSDL_DestroyWindow(window)\n"
      "SDL_Quit()\n"},
     {"CanvasFails", [](standIn::Script &s) { s.textureFails = true; },
      "window-modes-demo: cannot create the canvas: stand-in error",

@@ -2,6 +2,8 @@
 // storage so that recording allocates nothing on the heap.
 #include "sdl_stand_in.h"
 
+#include <SDL_syswm.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -392,6 +394,28 @@ int SDL_GetDisplayMode(int displayIndex, int modeIndex, SDL_DisplayMode *mode)
         return -1;
     *mode = script.displayModes[modeIndex];
     return 0;
+}
+
+// SDL answers with the display's desktop mode, as it read it at start.
+int SDL_GetDesktopDisplayMode(int displayIndex, SDL_DisplayMode *mode)
+{
+    note("SDL_GetDesktopDisplayMode(%d)", displayIndex);
+    *mode = script.desktopMode;
+    return 0;
+}
+
+int SDL_GetDisplayBounds(int displayIndex, SDL_Rect *rect)
+{
+    note("SDL_GetDisplayBounds(%d)", displayIndex);
+    *rect = SDL_Rect{0, 0, script.desktopMode.w, script.desktopMode.h};
+    return 0;
+}
+
+// No window system behind the stand-in's window: the program's X11 guard leaves it alone.
+SDL_bool SDL_GetWindowWMInfo(SDL_Window *target, SDL_SysWMinfo *)
+{
+    note("SDL_GetWindowWMInfo(%s)", name(target));
+    return SDL_FALSE;
 }
 
 int SDL_SetWindowDisplayMode(SDL_Window *target, const SDL_DisplayMode *mode)

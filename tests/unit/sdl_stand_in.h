@@ -38,6 +38,7 @@ struct Script {
     int numDisplayModes = 0;
     // SDL_GetDisplayMode answers from here for an index below numDisplayModes.
     SDL_DisplayMode displayModes[8] = {};
+    SDL_DisplayMode desktopMode = {SDL_PIXELFORMAT_RGB888, 1920, 1080, 60, nullptr};
 };
 extern Script script;
 

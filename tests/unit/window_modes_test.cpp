@@ -39,6 +39,8 @@ const char *const SET_MODE_0 = "SDL_SetWindowDisplayMode(window, 1920x1080@60)";
 const char *const SET_MODE_1 = "SDL_SetWindowDisplayMode(window, 1600x900@60)";
 const char *const SET_MODE_2 = "SDL_SetWindowDisplayMode(window, 1280x720@60)";
 const char *const COUNT_MODES = "SDL_GetNumDisplayModes(0)";
+// Whether the mode keeps the monitors' layout is asked of X11 only: the stand-in has none.
+const char *const ASK_LAYOUT = "SDL_GetWindowWMInfo(window)";
 
 // The flags SDL reports for a window that really is in the mode, beside the ones every shown
 // resizable OpenGL window has.
@@ -117,9 +119,9 @@ const Transition transitions[] = {
     {DESKTOP,   F, {}, DESKTOP},
     {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
-    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
     {EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
     {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
@@ -130,11 +132,11 @@ const Transition transitions[] = {
     {WINDOWED,  PAGE_UP, {}, WINDOWED},
     {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
     {DESKTOP,   PAGE_UP, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
     {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
     {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
     {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
     // The window manager's maximize and restore change the mode and call nothing
     {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
     {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
@@ -149,7 +151,7 @@ const Transition transitions[] = {
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
     {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
     {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
-    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
 // clang-format on
 
@@ -266,15 +268,16 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
 {
     standIn::script.windowDisplayIndex = 1;
     press(E.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY,
-                                              GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
+                            SET_MODE_0, EXCLUSIVE_FULLSCREEN));
     // The window manager has moved the fullscreen window to the other display, as a person can.
     standIn::script.windowDisplayIndex = 1;
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_1, LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE,
-                            WHICH_DISPLAY, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
+                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY,
+                            CENTRE, WHICH_DISPLAY, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
 }
 
 // E from a window maximized on another display: the restore is still on its way when the window
@@ -318,7 +321,7 @@ TEST_P(LateMoveOntoDisplay0, IsAskedForAgainUntilSdlHoldsTheWindowThere)
     press(E.event);
     Calls expected = {FLAGS, RESTORE};
     expected.insert(expected.end(), m.moves.begin(), m.moves.end());
-    expected.insert(expected.end(), {GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
+    expected.insert(expected.end(), {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
     EXPECT_THAT(standIn::calls(), ElementsAreArray(expected));
 }
 
@@ -327,8 +330,8 @@ INSTANTIATE_TEST_SUITE_P(Table, LateMoveOntoDisplay0, ::testing::ValuesIn(lateMo
 TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
+                                              SET_MODE_0, EXCLUSIVE_FULLSCREEN));
 }
 
 // The chosen display mode survives leaving exclusive fullscreen and comes back with E.
@@ -341,8 +344,8 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     standIn::clearCalls();
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, ASK_LAYOUT,
+                                              SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 struct Step {

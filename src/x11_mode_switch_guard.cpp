@@ -1,0 +1,139 @@
+// Keeps SDL's display mode switch on X11 from breaking the user's monitors. SDL switches display
+// 0 by turning its output off, asking for an X screen of the new mode's size and turning the
+// output on again where it stood, with no way back: where the output no longer fits the screen,
+// RandR refuses, the output stays off, and Xlib's default error handler ends the program. SDL's
+// own calls cannot tell where the outputs stand now (SDL reads their places once, at start), and
+// they catch none of those errors: this unit asks RandR, and only where SDL's driver is x11.
+#include "x11_mode_switch_guard.h"
+
+#include "app_state.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+constexpr int DISPLAY_INDEX = 0;
+
+// An Xlib error handler is handed nothing of the program's: what it needs is kept here.
+static int randrMajorOpcode = -1;
+static XErrorHandler handlerBefore = nullptr;
+
+// An error of a RandR request is SDL's mode switch failing: SDL reports it as a failed call and
+// carries on. Every other error goes to the handler that was there before (SDL's).
+static int passOverRandrErrors(Display *display, XErrorEvent *error)
+{
+    if (error->request_code == randrMajorOpcode)
+        return 0;
+    return handlerBefore ? handlerBefore(display, error) : 0;
+}
+
+static Display *x11Display()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(appState.mainWindow, &info) || info.subsystem != SDL_SYSWM_X11)
+        return nullptr;
+    return info.info.x11.display;
+}
+
+void guardX11ModeSwitches()
+{
+    Display *display = x11Display();
+    int firstEvent = 0, firstError = 0;
+    if (display && XQueryExtension(display, "RANDR", &randrMajorOpcode, &firstEvent, &firstError))
+        handlerBefore = XSetErrorHandler(passOverRandrErrors);
+}
+
+// SDL's switch of display 0 to a mode of this size, on the layout: the screen takes the mode's
+// size unless another output stands outside it or RandR does not allow that size. False where
+// display 0's output would no longer fit the screen.
+static bool switchFits(ScreenLayout &layout, int width, int height)
+{
+    bool othersInside = true;
+    for (int i = 0; i < layout.otherCount; ++i) {
+        const SDL_Rect &other = layout.others[i];
+        othersInside = othersInside && other.x + other.w <= width && other.y + other.h <= height;
+    }
+    if (othersInside && width >= layout.minWidth && width <= layout.maxWidth &&
+        height >= layout.minHeight && height <= layout.maxHeight) {
+        layout.width = width;
+        layout.height = height;
+    }
+    layout.display0.w = width;
+    layout.display0.h = height;
+    return layout.display0.x + width <= layout.width && layout.display0.y + height <= layout.height;
+}
+
+// SDL leaves a mode other than the desktop one for the desktop mode first, and returns to it
+// when the window leaves exclusive fullscreen or the program ends: each step must fit.
+bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
+                           const SDL_DisplayMode &desktopMode)
+{
+    const bool atDesktopMode =
+        layout.display0.w == desktopMode.w && layout.display0.h == desktopMode.h;
+    if (!atDesktopMode && !switchFits(layout, desktopMode.w, desktopMode.h))
+        return false;
+    return switchFits(layout, mode.w, mode.h) && switchFits(layout, desktopMode.w, desktopMode.h);
+}
+
+static bool sameRect(const SDL_Rect &a, const SDL_Rect &b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+// The outputs as they stand now. Display 0 is the output where SDL holds it; false when none
+// stands there any more (switched off or moved since SDL looked).
+static bool readScreenLayout(Display *display, ScreenLayout &layout)
+{
+    SDL_Rect sdlDisplay0{};
+    if (SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
+        return false;
+    const Window root = DefaultRootWindow(display);
+    XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
+    if (!resources)
+        return false;
+    bool display0Found = false;
+    for (int c = 0; c < resources->ncrtc; ++c) {
+        XRRCrtcInfo *crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+        if (crtc && crtc->mode != None) {
+            const SDL_Rect area{crtc->x, crtc->y, static_cast<int>(crtc->width),
+                                static_cast<int>(crtc->height)};
+            if (!display0Found && sameRect(area, sdlDisplay0)) {
+                layout.display0 = area;
+                display0Found = true;
+            } else if (layout.otherCount < OTHER_OUTPUTS_AT_MOST) {
+                layout.others[layout.otherCount++] = area;
+            } else {
+                display0Found = false; // more outputs than this reckons with: switch nothing
+                c = resources->ncrtc;
+            }
+        }
+        if (crtc)
+            XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+
+    Window rootReturned = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, root, &rootReturned, &x, &y, &width, &height, &border, &depth);
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    if (!XRRGetScreenSizeRange(display, root, &layout.minWidth, &layout.minHeight, &layout.maxWidth,
+                               &layout.maxHeight))
+        return false;
+    return display0Found;
+}
+
+// Asked just before each switch: the outputs may have moved since the last one.
+bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode)
+{
+    Display *display = x11Display();
+    if (!display)
+        return true;
+    ScreenLayout layout{};
+    SDL_DisplayMode desktopMode{};
+    return readScreenLayout(display, layout) &&
+           SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) == 0 &&
+           modeSwitchKeepsLayout(layout, mode, desktopMode);
+}
