@@ -1,13 +1,17 @@
-// Two monitors side by side on a real Xorg server (the dummy driver's outputs DUMMY0 and DUMMY1),
-// with openbox: the window starts on display 0 and is dragged to display 1 as a person would.
-// Whatever the keys, exclusive fullscreen and its display modes happen on display 0, no monitor
-// is switched off or moved, and Escape ends the program with status 0.
+// Two monitors on a real Xorg server (the dummy driver's outputs DUMMY0 and DUMMY1), with openbox,
+// in every arrangement: side by side either way, stacked either way, the primary on either side,
+// display 0 offering a mode larger than its desktop mode; the window dragged to display 1 as a
+// person would; monitors switched on and off, and the primary moved, while the program runs; and
+// the signals that ask a program to end. Whatever happens, exclusive fullscreen and its display
+// modes happen on display 0, no monitor is switched off or moved, and the program ends with
+// status 0 and every monitor as it was (or as the change left it).
 #include "sdl_display_modes.h"
 #include "x_session.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 namespace e2e
@@ -15,30 +19,47 @@ namespace e2e
 namespace
 {
 
-// DUMMY0 at the server's first mode; display 1 stands right of it.
+// DUMMY0 at the server's first mode, before another monitor is placed beside it.
 constexpr Rect DISPLAY_0 = {0, 0, 1920, 1080};
+// The desktop mode of the output that SDL takes as display 0, in every row.
+constexpr int DESKTOP_WIDTH = 1920, DESKTOP_HEIGHT = 1080;
 
-// The second monitor's mode.
+// The second monitor's mode; NO_SECOND_MONITOR starts with DUMMY0 alone.
 struct Layout {
     int width, height;
 };
-constexpr Layout SAME_MODE = {1920, 1080}, OTHER_MODE = {1680, 1050};
+constexpr Layout SAME_MODE = {1920, 1080}, OTHER_MODE = {1680, 1050}, NO_SECOND_MONITOR = {0, 0};
+using Side = XSession::Side;
 
 enum class Start { OnDisplay0, OnDisplay1, MaximizedOnDisplay1 };
 
-// What the screen shows after a key.
+// What the screen shows after a key or a change.
 enum class Shows {
     ExclusiveFullscreen, // display 0 at the mode of that index in its list, the window covering it
+    ExclusiveAtDesktop,  // the window covering display 0 at its desktop mode, in exclusive
+                         // fullscreen: where SDL cannot switch to the chosen mode without breaking
+                         // the layout
     DesktopFullscreen,   // the window covering display 0 at its desktop mode
     Maximized,           // maximized on display 0
     NormalWindow,        // 800 × 600, centred on display 0
+    Running,             // the program runs on, whatever it shows (display 0 is off)
     Exit,                // the program ended
+};
+
+// What a person does to the monitors while the program runs.
+enum class Change {
+    NoChange,          // a key instead
+    SwitchOnDisplay1,  // DUMMY1 at SAME_MODE, right of the screen
+    SwitchOffDisplay1, // DUMMY1 off
+    SwitchOffDisplay0, // the output of display 0 off
+    MovePrimary,       // DUMMY1 becomes the primary output
 };
 
 struct Step {
     const char *key;
     Shows shows;
     size_t modeIndex = 0;
+    Change change = Change::NoChange;
 };
 
 struct Row {
@@ -46,6 +67,9 @@ struct Row {
     Start start;
     Layout layout;
     std::vector<Step> steps;
+    Side side = Side::Right;
+    bool display1Primary = false;          // then SDL takes DUMMY1 as display 0
+    bool display0OffersLargerMode = false; // 2560 × 1440, beyond its desktop mode
 };
 
 std::ostream &operator<<(std::ostream &out, const Row &row)
@@ -54,6 +78,13 @@ std::ostream &operator<<(std::ostream &out, const Row &row)
 }
 
 const Step ESCAPE = {"Escape", Shows::Exit};
+const Step E_AT_DESKTOP = {"e", Shows::ExclusiveAtDesktop},
+           NEXT_AT_DESKTOP = {"Next", Shows::ExclusiveAtDesktop},
+           PRIOR_AT_DESKTOP = {"Prior", Shows::ExclusiveAtDesktop}, TAB = {"Tab", Shows::Running};
+Step change(Change what, Shows shows = Shows::Running)
+{
+    return Step{nullptr, shows, 0, what};
+}
 
 const Row rows[] = {
     {"AllOnDisplay0",
@@ -85,6 +116,107 @@ const Row rows[] = {
      Start::MaximizedOnDisplay1,
      SAME_MODE,
      {{"w", Shows::NormalWindow}, ESCAPE}},
+
+    // Arrangements where SDL's switch would move display 0 off the screen: exclusive fullscreen
+    // at the desktop mode, whatever mode is chosen.
+    {"Display1LeftOfDisplay0",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {E_AT_DESKTOP, TAB, NEXT_AT_DESKTOP, NEXT_AT_DESKTOP, PRIOR_AT_DESKTOP, ESCAPE},
+     Side::Left},
+    {"PrimaryRightOfDisplay1",
+     Start::OnDisplay0,
+     SAME_MODE,
+     {E_AT_DESKTOP, NEXT_AT_DESKTOP, {"f", Shows::DesktopFullscreen}, E_AT_DESKTOP, ESCAPE},
+     Side::Right,
+     true},
+    {"Display1AboveDisplay0",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {E_AT_DESKTOP, NEXT_AT_DESKTOP, ESCAPE},
+     Side::OnTop},
+    // Display 0 at the origin with the other monitor below it: every smaller mode fits.
+    {"Display1BelowDisplay0",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      TAB,
+      {"Next", Shows::ExclusiveFullscreen, 2},
+      ESCAPE},
+     Side::Beneath},
+    // A mode larger than the desktop cannot be had beside another monitor; the smaller ones can.
+    {"Display0OffersALargerMode",
+     Start::OnDisplay0,
+     SAME_MODE,
+     {E_AT_DESKTOP,
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      TAB,
+      {"Next", Shows::ExclusiveFullscreen, 2},
+      PRIOR_AT_DESKTOP,
+      PRIOR_AT_DESKTOP,
+      ESCAPE},
+     Side::Right,
+     false,
+     true},
+
+    // Monitors that change while the program runs.
+    {"Display1SwitchedOnInEAtAnotherModeThenPageUp",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOnDisplay1),
+      {"Prior", Shows::Running},
+      ESCAPE}},
+    {"Display1SwitchedOffInEAtAnotherMode",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOffDisplay1),
+      {"Prior", Shows::Running},
+      ESCAPE}},
+    {"Display0SwitchedOffInWThenE",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {change(Change::SwitchOffDisplay0), {"e", Shows::Running}, {"Next", Shows::Running}, ESCAPE}},
+    {"Display0SwitchedOffInMThenE",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"m", Shows::Maximized}, change(Change::SwitchOffDisplay0), {"e", Shows::Running}, ESCAPE}},
+    {"Display0SwitchedOffInFThenE",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"f", Shows::DesktopFullscreen},
+      change(Change::SwitchOffDisplay0),
+      {"e", Shows::Running},
+      ESCAPE}},
+    {"Display0SwitchedOffInEThenEscape",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOffDisplay0),
+      ESCAPE}},
+    {"Display0SwitchedOffInEThenFAndW",
+     Start::OnDisplay0,
+     OTHER_MODE,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOffDisplay0),
+      {"f", Shows::Running},
+      {"w", Shows::Running},
+      ESCAPE}},
+    {"PrimaryMovedInEAtAnotherMode",
+     Start::OnDisplay0,
+     SAME_MODE,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::MovePrimary),
+      {"Prior", Shows::Running},
+      {"Next", Shows::Running},
+      ESCAPE}},
 };
 
 // Where SDL sees its displays, asked of SDL on the given X display.
@@ -103,6 +235,15 @@ std::vector<Rect> sdlDisplayBounds(const std::string &displayName)
     return bounds;
 }
 
+// The area of the named output in the layout, or nothing where it is off.
+const Monitor *find(const std::vector<Monitor> &layout, const std::string &output)
+{
+    for (const Monitor &m : layout)
+        if (m.output == output)
+            return &m;
+    return nullptr;
+}
+
 class TwoMonitors : public ::testing::TestWithParam<Row>
 {
   protected:
@@ -110,19 +251,28 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
     {
         const Row &row = GetParam();
         x.startServer(Server::XorgDummy);
-        x.addMonitor("DUMMY1", row.layout.width, row.layout.height);
-        display1 = Rect{DISPLAY_0.w, 0, row.layout.width, row.layout.height};
+        if (row.layout.width > 0)
+            x.addMonitor("DUMMY1", row.layout.width, row.layout.height, row.side);
+        if (row.display1Primary)
+            x.makePrimary("DUMMY1");
+        display0Output = row.display1Primary ? "DUMMY1" : "DUMMY0";
+        if (row.display0OffersLargerMode)
+            x.offerMode(display0Output.c_str(), 2560, 1440);
         layoutBefore = x.monitors();
-        ASSERT_EQ(layoutBefore,
-                  (std::vector<Monitor>{{"DUMMY0", DISPLAY_0}, {"DUMMY1", display1}}));
-        ASSERT_EQ(sdlDisplayBounds(x.displayName()), (std::vector<Rect>{DISPLAY_0, display1}))
-            << "SDL does not see the two monitors as displays 0 and 1";
+        ASSERT_NE(find(layoutBefore, display0Output), nullptr);
+        display0 = find(layoutBefore, display0Output)->area;
+        const Monitor *other = find(layoutBefore, "DUMMY1");
+        display1 = other ? other->area : Rect{};
+        const std::vector<Rect> sdlBounds = sdlDisplayBounds(x.displayName());
+        ASSERT_FALSE(sdlBounds.empty());
+        ASSERT_EQ(sdlBounds[0], display0)
+            << "SDL does not take " << display0Output << " as display 0";
         modes = sdlDisplayModes(x.displayName());
-        ASSERT_GE(modes.size(), 2u) << "display 0 offers too few display modes";
+        ASSERT_GE(modes.size(), 3u) << "display 0 offers too few display modes";
 
         x.startWindowManager();
         x.launchProgram();
-        ASSERT_TRUE(isCentredDefaultWindow(x, DISPLAY_0)) << "the program starts on display 0";
+        ASSERT_TRUE(isCentredDefaultWindow(x, display0)) << "the program starts on display 0";
         // Start-up ends by placing the window once more (SDL does so when it sets the minimum
         // size): the window is dragged only once the first frame, drawn after that, is seen.
         ASSERT_TRUE(waitUntil([&] {
@@ -142,6 +292,7 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
                 << "window " << x.clientRect() << " with state "
                 << ::testing::PrintToString(x.windowState());
         }
+        expectedLayout = layoutBefore;
     }
 
     // Maximized by the window manager to the width of the given monitor.
@@ -152,18 +303,20 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
                frame.x + client.w + frame.w == monitor.w;
     }
 
-    // The monitors as before, display 0 at the given size.
+    // The monitors as expected, display 0 at the given size.
     std::vector<Monitor> layoutWithDisplay0At(int width, int height) const
     {
-        std::vector<Monitor> layout = layoutBefore;
-        layout[0].area = Rect{0, 0, width, height};
+        std::vector<Monitor> layout = expectedLayout;
+        for (Monitor &m : layout)
+            if (m.output == display0Output)
+                m.area = Rect{m.area.x, m.area.y, width, height};
         return layout;
     }
 
     // Display 0 shows the area, the window covers it in fullscreen, and every monitor stands as
     // expected. A program that has ended covers nothing: the wait ends with it.
     ::testing::AssertionResult coversDisplay0(const Rect &area,
-                                              const std::vector<Monitor> &expectedLayout)
+                                              const std::vector<Monitor> &expected)
     {
         std::vector<Monitor> layout;
         Rect client{};
@@ -171,7 +324,7 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         waitUntil([&] {
             layout = x.monitors();
             client = x.clientRect();
-            covered = layout == expectedLayout && client == area && x.isFullscreen();
+            covered = layout == expected && client == area && x.isFullscreen();
             return covered || !x.programRunning();
         });
         if (!covered)
@@ -179,8 +332,38 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
                    << (x.programRunning() ? "" : "the program has ended; ") << "the window is "
                    << client << " with state " << ::testing::PrintToString(x.windowState())
                    << " and the monitors are " << ::testing::PrintToString(layout) << ", not "
-                   << area << " in fullscreen on " << ::testing::PrintToString(expectedLayout);
+                   << area << " in fullscreen on " << ::testing::PrintToString(expected);
         return showsCanvasWhereItBelongs(x);
+    }
+
+    ::testing::AssertionResult coversDisplay0At(int width, int height)
+    {
+        return coversDisplay0(Rect{display0.x, display0.y, width, height},
+                              layoutWithDisplay0At(width, height));
+    }
+
+    // What a person does to the monitors; the layout it leaves is the one to come back to, with
+    // display 0 at its desktop mode.
+    void apply(Change what)
+    {
+        switch (what) {
+        case Change::NoChange:
+            return;
+        case Change::SwitchOnDisplay1:
+            x.addMonitor("DUMMY1", SAME_MODE.width, SAME_MODE.height);
+            break;
+        case Change::SwitchOffDisplay1:
+            x.switchMonitorOff("DUMMY1");
+            break;
+        case Change::SwitchOffDisplay0:
+            x.switchMonitorOff(display0Output.c_str());
+            break;
+        case Change::MovePrimary:
+            x.makePrimary("DUMMY1");
+            break;
+        }
+        expectedLayout = x.monitors();
+        expectedLayout = layoutWithDisplay0At(DESKTOP_WIDTH, DESKTOP_HEIGHT);
     }
 
     ::testing::AssertionResult shows(const Step &step)
@@ -188,10 +371,12 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         switch (step.shows) {
         case Shows::ExclusiveFullscreen: {
             const ModeSize mode = modes[step.modeIndex];
-            return coversDisplay0(Rect{0, 0, mode.w, mode.h}, layoutWithDisplay0At(mode.w, mode.h));
+            return coversDisplay0At(mode.w, mode.h);
         }
+        case Shows::ExclusiveAtDesktop:
+            return coversDisplay0At(DESKTOP_WIDTH, DESKTOP_HEIGHT);
         case Shows::DesktopFullscreen:
-            return coversDisplay0(DISPLAY_0, layoutBefore);
+            return coversDisplay0(display0, expectedLayout);
         case Shows::Maximized:
             if (!waitUntil([&] { return maximizedWithin(DISPLAY_0); }))
                 return ::testing::AssertionFailure()
@@ -203,6 +388,10 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
             const ::testing::AssertionResult centred = isCentredDefaultWindow(x, DISPLAY_0);
             return centred ? showsCanvasWhereItBelongs(x) : centred;
         }
+        case Shows::Running:
+            if (holdsThroughout([&] { return x.programRunning(); }))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "the program has ended";
         case Shows::Exit:
             if (waitUntil([&] { return !x.programRunning(); }))
                 return ::testing::AssertionSuccess();
@@ -211,9 +400,24 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         return ::testing::AssertionFailure() << "no such step";
     }
 
+    // However the program ended, with status 0 and the monitors as expected.
+    void expectCleanEnd()
+    {
+        const ProgramRun run = x.waitForExit(0s);
+        EXPECT_EQ(run.exitStatus, 0) << "standard error: " << run.standardError;
+        std::vector<Monitor> layout;
+        EXPECT_TRUE(waitUntil([&] {
+            layout = x.monitors();
+            return layout == expectedLayout;
+        })) << "the monitors are "
+            << ::testing::PrintToString(layout) << ", not "
+            << ::testing::PrintToString(expectedLayout);
+    }
+
     XSession x;
-    Rect display1{};
-    std::vector<Monitor> layoutBefore;
+    std::string display0Output;
+    Rect display0{}, display1{};
+    std::vector<Monitor> layoutBefore, expectedLayout;
     std::vector<ModeSize> modes;
 };
 
@@ -221,22 +425,18 @@ TEST_P(TwoMonitors, ExclusiveFullscreenStaysOnDisplay0AndEveryMonitorComesBack)
 {
     const Row &row = GetParam();
     for (const Step &step : row.steps) {
-        x.pressKey(step.key);
+        const std::string what = step.key ? step.key : "the change";
+        if (step.key)
+            x.pressKey(step.key);
+        else
+            apply(step.change);
         const ::testing::AssertionResult shown = shows(step);
         if (!shown)
-            ADD_FAILURE() << "after " << step.key << ": " << shown.message();
+            ADD_FAILURE() << "after " << what << ": " << shown.message();
         if (!x.programRunning())
             break;
     }
-    // However the program ended, the monitors are back as they were.
-    const ProgramRun run = x.waitForExit(0s);
-    EXPECT_EQ(run.exitStatus, 0) << "standard error: " << run.standardError;
-    std::vector<Monitor> layout;
-    EXPECT_TRUE(waitUntil([&] {
-        layout = x.monitors();
-        return layout == layoutBefore;
-    })) << "the monitors are "
-        << ::testing::PrintToString(layout) << ", not " << ::testing::PrintToString(layoutBefore);
+    expectCleanEnd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TwoMonitors, ::testing::ValuesIn(rows),

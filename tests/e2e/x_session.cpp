@@ -1022,51 +1022,83 @@ void XSession::wmMove(int x, int y)
     sendWmMessage("_NET_MOVERESIZE_WINDOW", STATIC_GRAVITY | X | Y | SOURCE_USER, x, y);
 }
 
-void XSession::addMonitor(const char *outputName, int width, int height)
+// The RandR output of that name, with its first CRTC, in the resources.
+static RROutput findOutput(::Display *display, XRRScreenResources *resources, const char *name,
+                           RRCrtc &crtc)
+{
+    RROutput found = 0;
+    for (int o = 0; o < resources->noutput && !found; ++o) {
+        XRROutputInfo *info = XRRGetOutputInfo(display, resources, resources->outputs[o]);
+        if (info && std::strcmp(info->name, name) == 0 && info->ncrtc > 0) {
+            found = resources->outputs[o];
+            crtc = info->crtc ? info->crtc : info->crtcs[0];
+        }
+        if (info)
+            XRRFreeOutputInfo(info);
+    }
+    if (!found)
+        throw std::runtime_error(std::string("the server has no output ") + name);
+    return found;
+}
+
+static RRMode findMode(XRRScreenResources *resources, int width, int height)
+{
+    for (int m = 0; m < resources->nmode; ++m)
+        if (static_cast<int>(resources->modes[m].width) == width &&
+            static_cast<int>(resources->modes[m].height) == height)
+            return resources->modes[m].id;
+    throw std::runtime_error("the server has no mode of " + std::to_string(width) + " x " +
+                             std::to_string(height));
+}
+
+void XSession::addMonitor(const char *outputName, int width, int height, Side side)
 {
     const ::Window root = DefaultRootWindow(display_);
     XRRScreenResources *resources = XRRGetScreenResources(display_, root);
     if (!resources)
         throw std::runtime_error("no RandR screen resources");
-    RROutput output = 0;
     RRCrtc crtc = 0;
-    for (int o = 0; o < resources->noutput && !output; ++o) {
-        XRROutputInfo *info = XRRGetOutputInfo(display_, resources, resources->outputs[o]);
-        if (info && std::strcmp(info->name, outputName) == 0 && info->ncrtc > 0) {
-            output = resources->outputs[o];
-            crtc = info->crtcs[0];
-        }
-        if (info)
-            XRRFreeOutputInfo(info);
-    }
+    RROutput output = 0;
     RRMode mode = 0;
-    for (int m = 0; m < resources->nmode && !mode; ++m)
-        if (static_cast<int>(resources->modes[m].width) == width &&
-            static_cast<int>(resources->modes[m].height) == height)
-            mode = resources->modes[m].id;
-    if (!output || !mode) {
+    try {
+        output = findOutput(display_, resources, outputName, crtc);
+        mode = findMode(resources, width, height);
+    } catch (...) {
         XRRFreeScreenResources(resources);
-        throw std::runtime_error(std::string("the server has no output ") + outputName +
-                                 " or no mode of " + std::to_string(width) + " x " +
-                                 std::to_string(height));
+        throw;
     }
 
     const Rect screen = rootGeometry(display_);
-    const int left = screen.w, newWidth = screen.w + width;
-    const int newHeight = std::max(screen.h, height);
+    const bool beside = side == Side::Right || side == Side::Left;
+    const int newWidth = beside ? screen.w + width : std::max(screen.w, width);
+    const int newHeight = beside ? std::max(screen.h, height) : screen.h + height;
+    // Where the new monitor goes, and how far the ones already there move.
+    const int left = side == Side::Right ? screen.w : 0, top = side == Side::Beneath ? screen.h : 0;
+    const int shiftX = side == Side::Left ? width : 0, shiftY = side == Side::OnTop ? height : 0;
     const int screenNumber = DefaultScreen(display_);
     XRRAddOutputMode(display_, output, mode);
     XRRSetScreenSize(display_, root, newWidth, newHeight,
                      DisplayWidthMM(display_, screenNumber) * newWidth / screen.w,
                      DisplayHeightMM(display_, screenNumber) * newHeight / screen.h);
-    const Status status = XRRSetCrtcConfig(display_, resources, crtc, CurrentTime, left, 0, mode,
-                                           RR_Rotate_0, &output, 1);
+    Status status = Success;
+    for (int c = 0; c < resources->ncrtc && (shiftX || shiftY); ++c) {
+        XRRCrtcInfo *info = XRRGetCrtcInfo(display_, resources, resources->crtcs[c]);
+        if (info && info->mode != None && status == Success)
+            status = XRRSetCrtcConfig(display_, resources, resources->crtcs[c], CurrentTime,
+                                      info->x + shiftX, info->y + shiftY, info->mode,
+                                      info->rotation, info->outputs, info->noutput);
+        if (info)
+            XRRFreeCrtcInfo(info);
+    }
+    if (status == Success)
+        status = XRRSetCrtcConfig(display_, resources, crtc, CurrentTime, left, top, mode,
+                                  RR_Rotate_0, &output, 1);
     XRRFreeScreenResources(resources);
     // The dummy driver reports an output connected once probed with a mode: probe it now, as a
     // newly plugged monitor is, so that every client started after this sees it.
     XRRFreeScreenResources(XRRGetScreenResources(display_, root));
 
-    const Monitor added{outputName, Rect{left, 0, width, height}};
+    const Monitor added{outputName, Rect{left, top, width, height}};
     const bool shown = waitUntil([&] {
         const std::vector<Monitor> active = monitors();
         return std::find(active.begin(), active.end(), added) != active.end();
@@ -1075,6 +1107,93 @@ void XSession::addMonitor(const char *outputName, int width, int height)
         throw std::runtime_error("RandR did not switch " + std::string(outputName) + " on at " +
                                  ::testing::PrintToString(added.area) + ": " +
                                  ::testing::PrintToString(monitors()));
+}
+
+void XSession::switchMonitorOff(const char *outputName)
+{
+    XRRScreenResources *resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    RRCrtc crtc = 0;
+    Status status = BadValue;
+    try {
+        findOutput(display_, resources, outputName, crtc);
+        status = XRRSetCrtcConfig(display_, resources, crtc, CurrentTime, 0, 0, None, RR_Rotate_0,
+                                  nullptr, 0);
+    } catch (...) {
+        XRRFreeScreenResources(resources);
+        throw;
+    }
+    XRRFreeScreenResources(resources);
+    const bool off = waitUntil([&] {
+        for (const Monitor &m : monitors())
+            if (m.output == outputName)
+                return false;
+        return true;
+    });
+    if (status != Success || !off)
+        throw std::runtime_error("RandR did not switch " + std::string(outputName) + " off");
+}
+
+void XSession::makePrimary(const char *outputName)
+{
+    XRRScreenResources *resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    RRCrtc crtc = 0;
+    try {
+        XRRSetOutputPrimary(display_, DefaultRootWindow(display_),
+                            findOutput(display_, resources, outputName, crtc));
+    } catch (...) {
+        XRRFreeScreenResources(resources);
+        throw;
+    }
+    XRRFreeScreenResources(resources);
+    XSync(display_, False);
+}
+
+void XSession::offerMode(const char *outputName, int width, int height)
+{
+    XRRScreenResources *resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    RRCrtc crtc = 0;
+    try {
+        const RROutput output = findOutput(display_, resources, outputName, crtc);
+        RRMode mode = 0;
+        try {
+            mode = findMode(resources, width, height);
+        } catch (const std::runtime_error &) {
+            // A mode the server does not know yet, with a blanking of about a fifth (as cvt's
+            // reduced timings), at 60 Hz.
+            XRRModeInfo info{};
+            const std::string name = std::to_string(width) + "x" + std::to_string(height);
+            info.width = static_cast<unsigned int>(width);
+            info.height = static_cast<unsigned int>(height);
+            info.hSyncStart = info.width + 48;
+            info.hSyncEnd = info.width + 80;
+            info.hTotal = info.width + 160;
+            info.vSyncStart = info.height + 3;
+            info.vSyncEnd = info.height + 8;
+            info.vTotal = info.height + 41;
+            info.dotClock = static_cast<unsigned long>(info.hTotal) * info.vTotal * 60;
+            info.name = const_cast<char *>(name.c_str());
+            info.nameLength = static_cast<unsigned int>(name.size());
+            mode = XRRCreateMode(display_, DefaultRootWindow(display_), &info);
+        }
+        XRRAddOutputMode(display_, output, mode);
+    } catch (...) {
+        XRRFreeScreenResources(resources);
+        throw;
+    }
+    XRRFreeScreenResources(resources);
+    XSync(display_, False);
+}
+
+void XSession::signalProgram(int signalNumber)
+{
+    if (program_ > 0)
+        kill(program_, signalNumber);
 }
 
 } // namespace e2e

@@ -157,9 +157,19 @@ class XSession
     void wmMove(int x, int y);
 
     // What a person with a second monitor does: switches the output on at its mode of the given
-    // size, right of the screen as it stands, as `xrandr --addmode OUTPUT WxH` and `xrandr
-    // --output OUTPUT --mode WxH --right-of …` do. The screen grows to hold it.
-    void addMonitor(const char *output, int width, int height);
+    // size beside the screen as it stands (right of it, left, below or above: the monitors
+    // already there move right or down to make room), as `xrandr --addmode OUTPUT WxH` and
+    // `xrandr --output OUTPUT --mode WxH --right-of …` do. The screen grows to hold it.
+    enum class Side { Right, Left, Beneath, OnTop };
+    void addMonitor(const char *output, int width, int height, Side side = Side::Right);
+    // As `xrandr --output OUTPUT --off`: the screen keeps its size.
+    void switchMonitorOff(const char *output);
+    // As `xrandr --output OUTPUT --primary`: SDL takes the primary output as display 0.
+    void makePrimary(const char *output);
+    // As `xrandr --addmode OUTPUT WxH`: the output offers one more mode.
+    void offerMode(const char *output, int width, int height);
+    // Sends the program a signal, as the system or another program does.
+    void signalProgram(int signalNumber);
 
   private:
     // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard
