@@ -442,5 +442,92 @@ TEST_P(TwoMonitors, ExclusiveFullscreenStaysOnDisplay0AndEveryMonitorComesBack)
 INSTANTIATE_TEST_SUITE_P(Rows, TwoMonitors, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<Row> &info) { return info.param.name; });
 
+// The signals that ask a program to end, each in exclusive fullscreen at another mode and with
+// the pointer confined: the program ends as closing the window does, with status 0, display 0
+// at its desktop mode and the pointer free. SIGPIPE ends nothing.
+enum class Before { EThenPageDown, TabOn };
+
+struct SignalCase {
+    const char *name;
+    int signalNumber;
+    Before before;
+    bool ends = true;
+};
+
+std::ostream &operator<<(std::ostream &out, const SignalCase &c)
+{
+    return out << c.name;
+}
+
+const SignalCase signalCases[] = {
+    {"SighupInE", SIGHUP, Before::EThenPageDown},
+    {"SigquitInE", SIGQUIT, Before::EThenPageDown},
+    {"Sigusr1InE", SIGUSR1, Before::EThenPageDown},
+    {"Sigusr2InE", SIGUSR2, Before::EThenPageDown},
+    {"SigalrmInE", SIGALRM, Before::EThenPageDown},
+    {"SighupWithTab", SIGHUP, Before::TabOn},
+    {"SigquitWithTab", SIGQUIT, Before::TabOn},
+    {"Sigusr1WithTab", SIGUSR1, Before::TabOn},
+    {"Sigusr2WithTab", SIGUSR2, Before::TabOn},
+    {"SigalrmWithTab", SIGALRM, Before::TabOn},
+    {"SigpipeInEIsIgnored", SIGPIPE, Before::EThenPageDown, false},
+};
+
+class QuitSignals : public ::testing::TestWithParam<SignalCase>
+{
+};
+
+TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
+{
+    const SignalCase &c = GetParam();
+    XSession x;
+    x.startServer(Server::XorgDummy);
+    x.addMonitor("DUMMY1", OTHER_MODE.width, OTHER_MODE.height);
+    const std::vector<Monitor> layoutBefore = x.monitors();
+    const std::vector<ModeSize> modes = sdlDisplayModes(x.displayName());
+    ASSERT_GE(modes.size(), 2u);
+    x.startWindowManager();
+    x.launchProgram();
+    ASSERT_TRUE(isCentredDefaultWindow(x, DISPLAY_0));
+    if (c.before == Before::EThenPageDown) {
+        x.pressKey("e");
+        x.pressKey("Next");
+        std::vector<Monitor> switched = layoutBefore;
+        switched[0].area = Rect{0, 0, modes[1].w, modes[1].h};
+        ASSERT_TRUE(waitUntil([&] { return x.monitors() == switched && x.isFullscreen(); }))
+            << "display 0 is not at " << modes[1].w << " x " << modes[1].h << ": "
+            << ::testing::PrintToString(x.monitors());
+    } else {
+        ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+        const Rect client = x.clientRect();
+        x.warpMouseTo(client.x + client.w / 2, client.y + client.h / 2);
+        x.pressKey("Tab");
+        ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); }))
+            << "Tab does not hold the pointer";
+    }
+
+    x.signalProgram(c.signalNumber);
+    if (!c.ends) {
+        EXPECT_TRUE(holdsThroughout([&] { return x.programRunning(); }))
+            << "the program ended on the signal";
+        if (x.programRunning())
+            x.pressKey("Escape");
+    }
+    const ProgramRun run = x.waitForExit();
+    EXPECT_EQ(run.exitStatus, 0) << "standard error: " << run.standardError;
+    std::vector<Monitor> layout;
+    EXPECT_TRUE(waitUntil([&] {
+        layout = x.monitors();
+        return layout == layoutBefore;
+    })) << "the monitors are "
+        << ::testing::PrintToString(layout) << ", not " << ::testing::PrintToString(layoutBefore);
+    EXPECT_FALSE(x.pointerGrabbedElsewhere()) << "the pointer is still held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignals, ::testing::ValuesIn(signalCases),
+                         [](const ::testing::TestParamInfo<SignalCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace e2e
