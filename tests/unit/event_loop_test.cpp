@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -333,6 +334,80 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
         ExitedWithCode(0),
         ::testing::StrEq(polledSizeChange + polledSizeChange + "SDL_PollEvent() = 0\n" + frame +
                          "SDL_PollEvent() = 0\n" + frame + "SDL_PollEvent() = 1\n" +
+                         SHUTDOWN_CALLS));
+}
+
+// ---- Signals ----
+
+// A signal that asks the program to end, caught since start-up, ends it at the loop's next turn
+// as closing the window does: nothing more is polled or drawn.
+struct QuitSignalCase {
+    const char *name;
+    int signalNumber;
+};
+
+std::ostream &operator<<(std::ostream &out, const QuitSignalCase &c)
+{
+    return out << c.name;
+}
+
+const QuitSignalCase quitSignalCases[] = {
+    {"Sighup", SIGHUP},   {"Sigquit", SIGQUIT}, {"Sigusr1", SIGUSR1},
+    {"Sigusr2", SIGUSR2}, {"Sigalrm", SIGALRM},
+};
+
+class QuitSignalDeathTest : public StartedProgram,
+                            public ::testing::WithParamInterface<QuitSignalCase>
+{
+};
+
+TEST_P(QuitSignalDeathTest, EndsTheLoopAsClosingTheWindowDoes)
+{
+    standIn::queueEmptyPoll();
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            std::raise(GetParam().signalNumber);
+            runEventLoop();
+        },
+        ExitedWithCode(0), ::testing::StrEq(SHUTDOWN_CALLS));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalDeathTest, ::testing::ValuesIn(quitSignalCases),
+                         CaseName());
+
+// With the pointer confined, the signal frees it before the window goes.
+TEST_F(DispatchDeathTest, QuitSignalWithThePointerConfinedFreesItFirst)
+{
+    deliver(standIn::sizeChanged(800, 600));
+    deliver(keyDown(SDL_SCANCODE_TAB));
+    standIn::clearCalls();
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            std::raise(SIGHUP);
+            runEventLoop();
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq(std::string("SDL_SetWindowMouseRect(window, NULL)\n"
+                                     "SDL_SetWindowGrab(window, 0)\n") +
+                         SHUTDOWN_CALLS));
+}
+
+// A closed pipe ends nothing: the loop goes on drawing until it is asked to quit.
+TEST_F(DispatchDeathTest, SigpipeIsIgnored)
+{
+    standIn::queueEmptyPoll();
+    standIn::queueEvent(standIn::quitRequest());
+    const std::string frame = asText(frameCalls(appState.contentRect));
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            std::raise(SIGPIPE);
+            runEventLoop();
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_PollEvent() = 0\n" + frame + "SDL_PollEvent() = 1\n" +
                          SHUTDOWN_CALLS));
 }
 

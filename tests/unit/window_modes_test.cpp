@@ -280,6 +280,22 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
                             CENTRE, WHICH_DISPLAY, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
 }
 
+// Where the mode stepped to is the one in use (a list that names one mode twice, or the desktop
+// mode standing in for one that cannot be had), the index moves and the screen stays as it is.
+TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
+{
+    standIn::script.displayModes[1] = standIn::script.displayModes[0];
+    press(E.event);
+    standIn::clearCalls();
+    press(PAGE_DOWN.event);
+    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
+    EXPECT_EQ(appState.displayModeIndex, 1u);
+    standIn::clearCalls();
+    press(PAGE_DOWN.event);
+    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN,
+                                              WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+}
+
 // E from a window maximized on another display: the restore is still on its way when the window
 // is moved, and SDL may take its steps for the window's place. The move is asked for again until
 // SDL holds the window on display 0, a bounded number of times.

@@ -1,0 +1,100 @@
+// Which display modes SDL's X11 switch can take display 0 to and back without moving any
+// monitor off the screen: the rule reckoned on layouts of two monitors.
+#include "x11_mode_switch_guard.h"
+
+#include "program_test.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int NO_LIMIT = 32767;
+constexpr SDL_DisplayMode DESKTOP = {SDL_PIXELFORMAT_RGB888, 1920, 1080, 60, nullptr};
+
+SDL_DisplayMode modeOf(int width, int height)
+{
+    return SDL_DisplayMode{SDL_PIXELFORMAT_RGB888, width, height, 60, nullptr};
+}
+
+// Display 0 and one other monitor, the screen just holding both.
+ScreenLayout layoutOf(SDL_Rect display0, SDL_Rect other)
+{
+    ScreenLayout layout{};
+    layout.display0 = display0;
+    layout.others[0] = other;
+    layout.otherCount = other.w > 0 ? 1 : 0;
+    layout.width = SDL_max(display0.x + display0.w, other.x + other.w);
+    layout.height = SDL_max(display0.y + display0.h, other.y + other.h);
+    layout.minWidth = layout.minHeight = 8;
+    layout.maxWidth = layout.maxHeight = NO_LIMIT;
+    return layout;
+}
+
+struct LayoutCase {
+    const char *name;
+    ScreenLayout layout;
+    SDL_DisplayMode mode;
+    bool keeps;
+};
+
+std::ostream &operator<<(std::ostream &out, const LayoutCase &c)
+{
+    return out << c.name;
+}
+
+const SDL_Rect AT_ORIGIN = {0, 0, 1920, 1080};
+const SDL_Rect NONE = {0, 0, 0, 0};
+
+ScreenLayout limitedTo(ScreenLayout layout, int maxWidth, int maxHeight)
+{
+    layout.maxWidth = maxWidth;
+    layout.maxHeight = maxHeight;
+    return layout;
+}
+
+const LayoutCase layoutCases[] = {
+    // Alone, every mode: the screen takes the mode's size.
+    {"AloneSmaller", layoutOf(AT_ORIGIN, NONE), modeOf(1280, 720), true},
+    {"AloneLarger", layoutOf(AT_ORIGIN, NONE), modeOf(2560, 1440), true},
+    // Alone, but RandR allows no screen that large: the output would stand outside it.
+    {"AloneLargerThanTheScreenMayGrow", limitedTo(layoutOf(AT_ORIGIN, NONE), 1920, 1080),
+     modeOf(2560, 1440), false},
+    // The other monitor right of or below display 0 keeps the screen large.
+    {"OtherRightSmaller", layoutOf(AT_ORIGIN, {1920, 0, 1680, 1050}), modeOf(1600, 900), true},
+    {"OtherBelowSmaller", layoutOf(AT_ORIGIN, {0, 1080, 1680, 1050}), modeOf(1600, 900), true},
+    {"OtherRightLarger", layoutOf(AT_ORIGIN, {1920, 0, 1920, 1080}), modeOf(2560, 1440), false},
+    {"OtherBelowLarger", layoutOf(AT_ORIGIN, {0, 1080, 1920, 1080}), modeOf(2560, 1440), false},
+    // A smaller monitor beside a larger mode fits within it: the screen shrinks to the mode.
+    {"SmallOtherInsideTheLargerMode", layoutOf(AT_ORIGIN, {1920, 0, 400, 300}), modeOf(2560, 1440),
+     true},
+    // Display 0 right of or below the other: the screen shrinks to the mode, display 0 falls off.
+    {"OtherLeftSmaller", layoutOf({1680, 0, 1920, 1080}, {0, 0, 1680, 1050}), modeOf(1600, 900),
+     false},
+    {"OtherAboveSmaller", layoutOf({0, 1050, 1920, 1080}, {0, 0, 1680, 1050}), modeOf(1600, 900),
+     false},
+    {"OtherLeftDesktopMode", layoutOf({1680, 0, 1920, 1080}, {0, 0, 1680, 1050}), DESKTOP, false},
+    // Display 0 right of a monitor too wide for the mode: the screen stays, display 0 fits, but
+    // the way back to the desktop mode shrinks the screen under it.
+    {"OtherLeftWiderThanTheMode", layoutOf({1920, 0, 1920, 1080}, {0, 0, 1920, 1080}),
+     modeOf(1600, 900), false},
+    // Already at another mode, beside a monitor switched on since: back to the desktop first.
+    {"AtAnotherModeOtherSwitchedOnLower", layoutOf({0, 0, 1600, 900}, {1600, 0, 1680, 1050}),
+     modeOf(1280, 720), false},
+    {"AtAnotherModeOtherSwitchedOnAsHigh", layoutOf({0, 0, 1600, 900}, {1600, 0, 1920, 1080}),
+     modeOf(1280, 720), true},
+};
+
+class ModeSwitchLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+TEST_P(ModeSwitchLayout, KeepsEveryMonitorOnTheScreenOnlyWhereSdlCan)
+{
+    const LayoutCase &c = GetParam();
+    EXPECT_EQ(modeSwitchKeepsLayout(c.layout, c.mode, DESKTOP), c.keeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModeSwitchLayout, ::testing::ValuesIn(layoutCases), CaseName());
+
+} // namespace
