@@ -31,6 +31,7 @@ struct AppState {
                                     // pointer; content_rect, with contentRect
     SDL_DisplayMode displayMode;    // the mode handed to the window for exclusive fullscreen;
                                     // window_modes, read from display 0 just before each use
+                                    // (its desktop mode where the chosen one cannot be had)
     SDL_Event polledEvent;          // the event most recently polled; event_loop
     WindowMode windowMode;          // the mode the window was last put in; window_modes
     std::uint32_t displayModeIndex; // index into display 0's mode list, largest first; moved by
