@@ -30,14 +30,26 @@ AppState appState{};
     std::exit(EXIT_FAILURE);
 }
 
-// Without a display SDL falls back to a driver that draws nowhere; only a user who asked for
-// such a driver gets it.
-static bool videoDriverShowsWindows()
+static bool videoDriverAskedFor()
 {
-    if (SDL_GetHint(SDL_HINT_VIDEODRIVER))
-        return true;
+    return SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+}
+
+// Without a display SDL 2 falls back to a driver that draws nowhere, while SDL 3 (under
+// sdl2-compat) fails to initialise: both mean no display, unless the user asked for a driver,
+// who then gets that driver or SDL's own word on why not.
+static void initialiseVideo()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!videoDriverAskedFor())
+            abandonStartUp("no display to open a window on", nullptr);
+        abandonStartUp("cannot initialise SDL", SDL_GetError());
+    }
+    if (videoDriverAskedFor())
+        return;
     const char *driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+        abandonStartUp("no display to open a window on", nullptr);
 }
 
 void startUp()
@@ -49,10 +61,7 @@ void startUp()
     // variable of the same name still overrides it.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     catchQuitSignals();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        abandonStartUp("cannot initialise SDL", SDL_GetError());
-    if (!videoDriverShowsWindows())
-        abandonStartUp("no display to open a window on", nullptr);
+    initialiseVideo();
 
     // Created hidden, then sized, placed and limited before it is shown. It is created at its
     // default size because Wayland takes the size of the first picture as the window's own.

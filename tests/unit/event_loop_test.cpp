@@ -133,9 +133,17 @@ struct FailureCase {
 };
 
 const FailureCase failureCases[] = {
-    {"InitFails", [](standIn::Script &s) { s.initResult = -1; },
+    // SDL 3 under sdl2-compat fails to initialise where SDL 2 would fall back to offscreen.
+    {"InitFindsNoDisplay", [](standIn::Script &s) { s.initResult = -1; },
+     "window-modes-demo: no display to open a window on",
+     "SDL_Init(0x20)\nSDL_GetHint(\"SDL_VIDEODRIVER\")\nSDL_Quit()\n"},
+    {"InitFailsForTheDriverAskedFor",
+     [](standIn::Script &s) {
+         s.initResult = -1;
+         s.videoDriverHint = "wayland";
+     },
      "window-modes-demo: cannot initialise SDL: stand-in error",
-     "SDL_Init(0x20)\nSDL_GetError()\nSDL_Quit()\n"},
+     "SDL_Init(0x20)\nSDL_GetHint(\"SDL_VIDEODRIVER\")\nSDL_GetError()\nSDL_Quit()\n"},
     {"OffscreenDriver", [](standIn::Script &s) { s.videoDriver = "offscreen"; },
      "window-modes-demo: no display to open a window on",
      "SDL_GetCurrentVideoDriver()\nSDL_Quit()\n"},
