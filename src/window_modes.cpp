@@ -116,11 +116,24 @@ void enterExclusiveFullscreen()
     SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
 }
 
+// A window manager may leave M undone (i3 has no maximized state, sway does not maximize a
+// floating window) and report nothing: a window that SDL does not hold maximized (nor
+// fullscreen) is a normal window, whatever was last asked of it.
+static void followUnansweredMaximize()
+{
+    if (appState.windowMode != WindowMode::Maximized)
+        return;
+    const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
+    if (!(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)))
+        appState.windowMode = WindowMode::Windowed;
+}
+
 // The window takes the canvas's size, so the next size change leaves no bars. The fit is taken
 // from the size SDL holds for the window, not from the content rectangle: right after W leaves
 // another mode, SDL already holds 800 × 600 while that size change is still on its way.
 void fitWindowToContent()
 {
+    followUnansweredMaximize();
     if (appState.windowMode != WindowMode::Windowed)
         return;
     int width = 0, height = 0;

@@ -125,7 +125,7 @@ const Transition transitions[] = {
     {EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
     {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
-    {MAXIMIZED, A, {}, MAXIMIZED},
+    {MAXIMIZED, A, {FLAGS}, MAXIMIZED},
     {DESKTOP,   A, {}, DESKTOP},
     {EXCLUSIVE, A, {}, EXCLUSIVE},
     // Page Up and Page Down: only in exclusive fullscreen, which is left and entered again
@@ -228,6 +228,49 @@ TEST_F(WindowModes, TitleBarMaximizeIsFollowed)
     press(W.event);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, RESTORE, SIZE_800_600, CENTRE));
 }
+
+// M that the window manager left undone (sway keeps a floating window as it is, and SDL 3
+// reports no restore): A judges from the flags SDL holds for the window, so a window that is
+// neither maximized nor fullscreen is fitted and the mode follows it back to Windowed.
+struct AfterM {
+    const char *name;
+    Uint32 flagsWhenAPressed;
+    Calls calls;
+    WindowMode to;
+};
+
+std::ostream &operator<<(std::ostream &out, const AfterM &c)
+{
+    return out << c.name;
+}
+
+const Uint32 NORMAL_WINDOW = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
+
+const AfterM afterM[] = {
+    {"MaximizeLeftUndone",
+     NORMAL_WINDOW,
+     {FLAGS, SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"},
+     WINDOWED},
+    {"Maximized", NORMAL_WINDOW | SDL_WINDOW_MAXIMIZED, {FLAGS}, MAXIMIZED},
+    {"StillLeavingFullscreen", NORMAL_WINDOW | SDL_WINDOW_FULLSCREEN_DESKTOP, {FLAGS}, MAXIMIZED},
+};
+
+class AAfterM : public WindowModes, public ::testing::WithParamInterface<AfterM>
+{
+};
+
+TEST_P(AAfterM, FitsOnlyAWindowThatIsNeitherMaximizedNorFullscreen)
+{
+    const AfterM &c = GetParam();
+    press(M.event);
+    standIn::clearCalls();
+    standIn::script.windowFlags = c.flagsWhenAPressed;
+    deliver(A.event);
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(c.calls));
+    EXPECT_EQ(appState.windowMode, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AAfterM, ::testing::ValuesIn(afterM), CaseName());
 
 TEST_F(WindowModes, AFitsASettledWindowToItsContentRectangle)
 {
