@@ -1,42 +1,37 @@
 // The program runs on the SDL it was built against: the library its process maps is the file the
 // build linked, whose name carries the version of the headers, so a build against an SDL from
-// source tests that SDL and not the system's.
+// source tests that SDL and not the system's. Built on sdl2-compat, it also runs on the SDL 3
+// installed beside it, which sdl2-compat loads at run time; the known faults of the tests are
+// keyed on what loadedSdlOf reads here.
 #include "x_session.h"
 
 #include <SDL_version.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace e2e
 {
 namespace
 {
 
-std::set<std::string> sdlLibrariesMappedBy(pid_t pid)
-{
-    std::set<std::string> found;
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const std::string::size_type path = line.find('/');
-        if (path != std::string::npos && line.find("/libSDL2", path) != std::string::npos)
-            found.insert(line.substr(path));
-    }
-    return found;
-}
-
 TEST(TheProgram, LoadsTheSDLItWasBuiltAgainst)
 {
     XSession x;
     x.startServer(Server::Xvfb);
     x.launchProgram();
-    const std::set<std::string> mapped = sdlLibrariesMappedBy(x.programPid());
-    ASSERT_EQ(mapped.size(), 1u) << ::testing::PrintToString(mapped);
-    const std::filesystem::path library = std::filesystem::canonical(*mapped.begin());
-    EXPECT_EQ(library, std::filesystem::canonical(SDL_LIBRARY_PATH));
-    EXPECT_EQ(library.filename(), "libSDL2-2.0.so.0." + std::to_string(SDL_MINOR_VERSION * 100) +
-                                      "." + std::to_string(SDL_PATCHLEVEL));
+    const LoadedSdl loaded = loadedSdlOf(x.programPid());
+    const std::filesystem::path built = std::filesystem::canonical(SDL_LIBRARY_PATH);
+    const std::filesystem::path sdl3 = built.parent_path() / "libSDL3.so.0";
+    const bool onSdl3 = std::filesystem::exists(sdl3);
+
+    std::set<std::string> expected{built};
+    if (onSdl3)
+        expected.insert(std::filesystem::canonical(sdl3));
+    EXPECT_EQ(loaded.libraries, expected);
+    EXPECT_EQ(loaded.sdl2, versionNumber(SDL_MAJOR_VERSION, SDL_MINOR_VERSION, SDL_PATCHLEVEL))
+        << describe(loaded);
+    EXPECT_EQ(loaded.sdl3 != 0, onSdl3) << describe(loaded);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 // from which scripts/compatibility-matrix renders docs/compatibility.md.
 #include "x_session.h"
 
-#include <SDL_version.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,18 +92,31 @@ enum class Wrong {
     Picture // the canvas on the screen: size, place and state are right
 };
 
-// Steps (numbered from 1) where the right result does not come, and why, for the SDL versions
-// from sinceSdl up to fixedInSdl (SDL_VERSIONNUM values).
+// The SDL the program really runs on that a known fault comes with: SDL 2 itself, or sdl2-compat
+// over SDL 3, from one version of that SDL up to the first without the fault.
+struct SdlRange {
+    bool onSdl3;
+    int since, fixedIn;
+    bool contains(const LoadedSdl &sdl) const
+    {
+        const int version = onSdl3 ? sdl.sdl3 : sdl.sdl2;
+        return (sdl.sdl3 != 0) == onSdl3 && since <= version && version < fixedIn;
+    }
+};
+
+constexpr int NOT_FIXED = versionNumber(99, 0, 0);
+constexpr SdlRange EVERY_SDL2{false, 0, NOT_FIXED},
+    SDL2_BEFORE_2_28{false, 0, versionNumber(2, 28, 0)}, EVERY_SDL3{true, 0, NOT_FIXED},
+    SDL3_BEFORE_3_4_14{true, 0, versionNumber(3, 4, 14)};
+
+// Steps (numbered from 1) where the right result does not come, and why, on the SDLs in range.
 struct KnownFault {
     WindowManager windowManager;
     int step;
-    int sinceSdl, fixedInSdl;
+    SdlRange sdl;
     Wrong wrong;
     const char *reason;
 };
-
-constexpr int EVERY_SDL = 0, NOT_FIXED = SDL_VERSIONNUM(99, 0, 0);
-constexpr int SDL_2_28 = SDL_VERSIONNUM(2, 28, 0);
 
 // SDL places a window less the decorations it last saw; while maximized those are the maximized
 // window's, which stacking window managers draw thinner or not at all.
@@ -120,49 +132,79 @@ constexpr const char *REFUSED_SIZE_KEPT =
 constexpr const char *I3_PLACES_THE_FRAME =
     "i3 puts a new floating window's frame at the centred place, and W's move its client, so the "
     "start's place is off W's by i3's frame";
+// Under sdl2-compat. SDL 3 itself holds the wrong size, in its window size, the window's size in
+// pixels and the renderer's output size alike, so the program has no size of SDL's to follow.
+constexpr const char *SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN =
+    "W after F or E: SDL 3.2 misses the window manager's answer to leaving fullscreen and keeps "
+    "holding the screen's size for the 800 × 600 window (its window size, size in pixels and "
+    "renderer output alike), so the canvas is drawn for the screen, over the whole window; gone "
+    "in SDL 3.4.14";
+constexpr const char *SDL3_PLACES_THE_CLIENT =
+    "W: SDL 3 puts the client's top-left at the centred place, where kwin put the new window's "
+    "frame, so the window lands above the start's place by the title bar";
+constexpr const char *SDL3_STARTS_OFF_CENTRE =
+    "SDL 3 shows the new window above the centred place, by part of the title bar";
+constexpr const char *SDL3_W_BACK_TO_THE_START =
+    "W: SDL 3 brings the window back to the start's place, off the centred place as the start "
+    "itself is";
 
 // clang-format off
 const KnownFault knownFaults[] = {
-    {WindowManager::Openbox,          4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Openbox,          7,  EVERY_SDL, NOT_FIXED, Wrong::Place,   OPENBOX_PLACES_THE_CLIENT},
-    {WindowManager::Openbox,          10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Xfwm4,            4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Xfwm4,            10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Xfwm4Compositing, 4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Xfwm4Compositing, 10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Mutter,           4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Mutter,           10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::KWin,             4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::KWin,             10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Metacity,         4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Metacity,         10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::IceWM,            4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::IceWM,            10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Fluxbox,          4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
-    {WindowManager::Fluxbox,          10, EVERY_SDL, NOT_FIXED, Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Openbox,          4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Openbox,          7,  EVERY_SDL2,         Wrong::Place,   OPENBOX_PLACES_THE_CLIENT},
+    {WindowManager::Openbox,          10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4,            4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4,            10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4Compositing, 4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Xfwm4Compositing, 10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Mutter,           4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Mutter,           10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::KWin,             4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::KWin,             10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Metacity,         4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Metacity,         10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::IceWM,            4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::IceWM,            10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Fluxbox,          4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Fluxbox,          10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     // After A, M or W the size stays wrong until a size the window really takes: F at step 14.
-    {WindowManager::I3Tiled,          2,  EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          3,  EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          4,  EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          9,  EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          10, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          11, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          12, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Tiled,          13, EVERY_SDL, SDL_2_28,  Wrong::Picture, REFUSED_SIZE_KEPT},
-    {WindowManager::I3Floating,       3,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       4,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       7,  EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       10, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       15, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
-    {WindowManager::I3Floating,       17, EVERY_SDL, NOT_FIXED, Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Tiled,          2,  SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          3,  SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          4,  SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          9,  SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          10, SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          11, SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          12, SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Tiled,          13, SDL2_BEFORE_2_28,   Wrong::Picture, REFUSED_SIZE_KEPT},
+    {WindowManager::I3Floating,       3,  EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       4,  EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       7,  EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       10, EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       15, EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::I3Floating,       17, EVERY_SDL2,         Wrong::Place,   I3_PLACES_THE_FRAME},
+    {WindowManager::Xfwm4,            7,  SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::Xfwm4,            17, SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::Xfwm4Compositing, 7,  SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::Xfwm4Compositing, 17, SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::Metacity,         7,  SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::Metacity,         17, SDL3_BEFORE_3_4_14, Wrong::Picture, SDL3_MISSES_THE_SIZE_AFTER_FULLSCREEN},
+    {WindowManager::KWin,             4,  EVERY_SDL3,         Wrong::Place,   SDL3_PLACES_THE_CLIENT},
+    {WindowManager::KWin,             7,  EVERY_SDL3,         Wrong::Place,   SDL3_PLACES_THE_CLIENT},
+    {WindowManager::KWin,             10, EVERY_SDL3,         Wrong::Place,   SDL3_PLACES_THE_CLIENT},
+    {WindowManager::KWin,             17, EVERY_SDL3,         Wrong::Place,   SDL3_PLACES_THE_CLIENT},
+    {WindowManager::IceWM,            1,  EVERY_SDL3,         Wrong::Place,   SDL3_STARTS_OFF_CENTRE},
+    {WindowManager::IceWM,            4,  EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::IceWM,            7,  EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::IceWM,            10, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::IceWM,            17, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::Fluxbox,          1,  EVERY_SDL3,         Wrong::Place,   SDL3_STARTS_OFF_CENTRE},
 };
 // clang-format on
 
-const KnownFault *knownFault(WindowManager windowManager, int step)
+const KnownFault *knownFault(WindowManager windowManager, int step, const LoadedSdl &sdl)
 {
     for (const KnownFault &fault : knownFaults)
-        if (fault.windowManager == windowManager && fault.step == step &&
-            fault.sinceSdl <= SDL_COMPILEDVERSION && SDL_COMPILEDVERSION < fault.fixedInSdl)
+        if (fault.windowManager == windowManager && fault.step == step && fault.sdl.contains(sdl))
             return &fault;
     return nullptr;
 }
@@ -386,17 +428,17 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
     char fileName[64];
     std::snprintf(fileName, sizeof fileName, "/%02d-%s.tsv", laneIndex, lane.id);
     results.open(std::string(WM_RESULTS_DIR) + fileName);
-    results << "wm\t" << nameOf(lane.windowManager) << "\nsdl\t" << SDL_MAJOR_VERSION << '.'
-            << SDL_MINOR_VERSION << '.' << SDL_PATCHLEVEL << std::endl;
 
     x.startServer(Server::Xvfb);
     x.startWindowManager(lane.windowManager);
     x.launchProgram();
+    const LoadedSdl sdl = loadedSdlOf(x.programPid());
+    results << "wm\t" << nameOf(lane.windowManager) << "\nsdl\t" << describe(sdl) << std::endl;
 
     int number = 0;
     for (const Step &step : walk) {
         ++number;
-        const KnownFault *fault = knownFault(lane.windowManager, number);
+        const KnownFault *fault = knownFault(lane.windowManager, number, sdl);
         act(step);
         if (number == 1) {
             // The centred place is where the window stands at start, once the window manager

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +51,41 @@ std::string programUnderTest()
 {
     const char *other = std::getenv("E2E_PROGRAM");
     return other && *other ? other : PROGRAM_PATH;
+}
+
+// libSDL2-2.0.so.0.3200.4 is SDL 2.32.4 (its minor version times 100, then its patch), and
+// libSDL3.so.0.2.10 is SDL 3.2.10.
+LoadedSdl loadedSdlOf(pid_t pid)
+{
+    LoadedSdl sdl;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const std::string::size_type path = line.find('/');
+        if (path == std::string::npos)
+            continue;
+        const std::filesystem::path file = std::filesystem::weakly_canonical(line.substr(path));
+        const std::string name = file.filename();
+        int major = 0, minor = 0, patch = 0;
+        if (std::sscanf(name.c_str(), "libSDL2-2.0.so.0.%d.%d", &minor, &patch) == 2)
+            sdl.sdl2 = versionNumber(2, minor / 100, patch);
+        else if (std::sscanf(name.c_str(), "libSDL3.so.%d.%d.%d", &major, &minor, &patch) == 3)
+            sdl.sdl3 = versionNumber(3, minor, patch);
+        else
+            continue;
+        sdl.libraries.insert(file);
+    }
+    return sdl;
+}
+
+std::string describe(const LoadedSdl &sdl)
+{
+    const auto dotted = [](int version) {
+        return std::to_string(version / 1000000) + '.' + std::to_string(version / 1000 % 1000) +
+               '.' + std::to_string(version % 1000);
+    };
+    if (sdl.sdl3 == 0)
+        return "SDL " + dotted(sdl.sdl2);
+    return "sdl2-compat " + dotted(sdl.sdl2) + " on SDL " + dotted(sdl.sdl3);
 }
 
 bool waitUntil(const std::function<bool()> &condition, Seconds deadline)
