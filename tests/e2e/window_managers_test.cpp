@@ -487,6 +487,44 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
     }
 }
 
+// i3 has no maximized state: M leaves the floating window a normal 800 × 600 window (centred
+// again), and A, which fits only a normal window, must fit it all the same. SDL 2 marks the window
+// maximized as soon as it asks i3 to maximize it, and i3 never answers, so the window's flags
+// say maximized: there A stays undone, a known fault.
+constexpr const char *SDL2_HOLDS_AN_UNANSWERED_MAXIMIZE =
+    "SDL 2 marks the window maximized when it asks for it, and i3 never answers, so the flags say "
+    "maximized and A does nothing";
+
+TEST(UnderI3, AFitsTheWindowThatMLeftNormal)
+{
+    XSession x;
+    x.startServer(Server::Xvfb);
+    x.startWindowManager(WindowManager::I3Floating);
+    x.launchProgram();
+    const bool faultKnown = EVERY_SDL2.contains(loadedSdlOf(x.programPid()));
+    x.pressKey("m");
+    Rect normal{};
+    ASSERT_TRUE(waitUntil([&] {
+        normal = x.clientRect();
+        const auto settled = [&] {
+            return x.clientRect() == normal && normal.w == 800 && normal.h == 600 &&
+                   !x.isMaximized();
+        };
+        return settled() && holdsThroughout(settled, SETTLING);
+    })) << x.clientRect();
+    x.pressKey("a");
+    const Rect fitted{normal.x, normal.y, 800, 450};
+    if (faultKnown) {
+        EXPECT_TRUE(holdsThroughout([&] { return x.clientRect() == normal; }, QUIET_PERIOD))
+            << "A fitted the window although a known fault says: "
+            << SDL2_HOLDS_AN_UNANSWERED_MAXIMIZE;
+        return;
+    }
+    EXPECT_TRUE(waitUntil([&] { return x.clientRect() == fitted; }))
+        << x.clientRect() << ", expected " << fitted;
+    EXPECT_TRUE(showsCanvasWhereItBelongs(x));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lanes, WindowManagerLane, ::testing::ValuesIn(lanes),
                          [](const ::testing::TestParamInfo<Lane> &info) {
                              return std::string(info.param.id);
