@@ -198,6 +198,10 @@ const KnownFault knownFaults[] = {
     {WindowManager::IceWM,            10, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
     {WindowManager::IceWM,            17, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
     {WindowManager::Fluxbox,          1,  EVERY_SDL3,         Wrong::Place,   SDL3_STARTS_OFF_CENTRE},
+    {WindowManager::Fluxbox,          4,  EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::Fluxbox,          7,  EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::Fluxbox,          10, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
+    {WindowManager::Fluxbox,          17, EVERY_SDL3,         Wrong::Place,   SDL3_W_BACK_TO_THE_START},
 };
 // clang-format on
 
