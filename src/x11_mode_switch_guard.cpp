@@ -4,12 +4,15 @@
 // RandR refuses, the output stays off, and Xlib's default error handler ends the program. SDL's
 // own calls cannot tell where the outputs stand now (SDL reads their places once, at start), and
 // they catch none of those errors: this unit asks RandR, and only where SDL's driver is x11.
+// The same error handler keeps SDL 3's questions about a window manager's frame that is already
+// gone from ending the program.
 #include "x11_mode_switch_guard.h"
 
 #include "app_state.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
 
 constexpr int DISPLAY_INDEX = 0;
@@ -18,11 +21,23 @@ constexpr int DISPLAY_INDEX = 0;
 static int randrMajorOpcode = -1;
 static XErrorHandler handlerBefore = nullptr;
 
-// An error of a RandR request is SDL's mode switch failing: SDL reports it as a failed call and
-// carries on. Every other error goes to the handler that was there before (SDL's).
-static int passOverRandrErrors(Display *display, XErrorEvent *error)
+// SDL 3 (under sdl2-compat) answers each configure event by asking for the window's parent, the
+// window manager's frame, and where that stands; the window manager may have destroyed the frame
+// in between (it does as the program ends). That BadWindow says nothing about the program's own
+// window.
+bool x11ErrorIsAFrameGone(int requestCode, int errorCode)
 {
-    if (error->request_code == randrMajorOpcode)
+    return errorCode == BadWindow &&
+           (requestCode == X_QueryTree || requestCode == X_TranslateCoords);
+}
+
+// An error of a RandR request is SDL's mode switch failing: SDL reports it as a failed call and
+// carries on. Every other error, but a frame already gone, goes to the handler that was there
+// before (SDL's).
+static int passOverHarmlessErrors(Display *display, XErrorEvent *error)
+{
+    if (error->request_code == randrMajorOpcode ||
+        x11ErrorIsAFrameGone(error->request_code, error->error_code))
         return 0;
     return handlerBefore ? handlerBefore(display, error) : 0;
 }
@@ -41,7 +56,7 @@ void guardX11ModeSwitches()
     Display *display = x11Display();
     int firstEvent = 0, firstError = 0;
     if (display && XQueryExtension(display, "RANDR", &randrMajorOpcode, &firstEvent, &firstError))
-        handlerBefore = XSetErrorHandler(passOverRandrErrors);
+        handlerBefore = XSetErrorHandler(passOverHarmlessErrors);
 }
 
 // SDL's switch of display 0 to a mode of this size, on the layout: the screen takes the mode's

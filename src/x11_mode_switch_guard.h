@@ -1,6 +1,7 @@
 // Keeps SDL's display mode switch on X11 from breaking the user's monitors: the modes it would
-// switch without harm, and no X error of the switch ending the program. Elsewhere SDL switches a
-// display without moving the others, and there is nothing to guard.
+// switch without harm, and no X error of the switch, nor of SDL asking after a window manager's
+// frame that is gone, ending the program. Elsewhere SDL switches a display without moving the
+// others, and there is nothing to guard.
 #pragma once
 
 #include <SDL.h>
@@ -21,6 +22,10 @@ struct ScreenLayout {
 // every output still on the screen, where it stood.
 bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
                            const SDL_DisplayMode &desktopMode);
+
+// Whether an X error is SDL asking after the window manager's frame when that is already gone
+// (Xlib's request and error codes), which the program carries on from.
+bool x11ErrorIsAFrameGone(int requestCode, int errorCode);
 
 void guardX11ModeSwitches();
 bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode);

@@ -4,6 +4,8 @@
 
 #include "program_test.h"
 
+#include <X11/X.h>
+#include <X11/Xproto.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -96,5 +98,33 @@ TEST_P(ModeSwitchLayout, KeepsEveryMonitorOnTheScreenOnlyWhereSdlCan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModeSwitchLayout, ::testing::ValuesIn(layoutCases), CaseName());
+
+// SDL 3 asks for the frame's place after the window manager may have destroyed it; any other
+// error still goes on to SDL's handler.
+struct ErrorCase {
+    const char *name;
+    int requestCode, errorCode;
+    bool passedOver;
+};
+
+const ErrorCase errorCases[] = {
+    {"FrameGoneWhileTranslating", X_TranslateCoords, BadWindow, true},
+    {"FrameGoneWhileQueryingTheTree", X_QueryTree, BadWindow, true},
+    {"OtherErrorWhileTranslating", X_TranslateCoords, BadMatch, false},
+    {"WindowGoneWhileConfiguring", X_ConfigureWindow, BadWindow, false},
+    {"WindowGoneWhileMapping", X_MapWindow, BadWindow, false},
+};
+
+class FrameGoneError : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(FrameGoneError, IsPassedOverOnlyForSdlsQuestionsAboutTheFrame)
+{
+    const ErrorCase &c = GetParam();
+    EXPECT_EQ(x11ErrorIsAFrameGone(c.requestCode, c.errorCode), c.passedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameGoneError, ::testing::ValuesIn(errorCases), CaseName());
 
 } // namespace
