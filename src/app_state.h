@@ -38,6 +38,9 @@ struct AppState {
                                     // window_modes on Page Up and Page Down, never reset
     bool mouseConfined;             // whether Tab holds the pointer in the canvas;
                                     // mouse_confinement
+    bool displayModesEmulated;      // whether SDL emulates exclusive fullscreen's display modes
+                                    // by stretching the window's drawing over the whole display
+                                    // (Wayland); event_loop, at start-up
     volatile std::sig_atomic_t quitSignal; // a signal that asks the program to end, or 0;
                                            // written by quit_signals' handler, read by the loop
 };

@@ -28,6 +28,40 @@ SDL_Rect contentRectFor(int width, int height)
     return SDL_Rect{(width - w) / 2, (height - h) / 2, w, h};
 }
 
+// The same rectangle seen on a screen of screenWidth × screenHeight, over which SDL stretches a
+// drawing of drawnWidth × drawnHeight, in the drawing's units: each edge is carried back from the
+// screen to the drawing and rounded there, so the canvas on the screen is 16:9 within a pixel.
+static SDL_Rect contentRectStretchedFrom(int drawnWidth, int drawnHeight, int screenWidth,
+                                         int screenHeight)
+{
+    const SDL_Rect onScreen = contentRectFor(screenWidth, screenHeight);
+    const double drawnPerScreenX = static_cast<double>(drawnWidth) / screenWidth;
+    const double drawnPerScreenY = static_cast<double>(drawnHeight) / screenHeight;
+    const int left = roundToNearest(onScreen.x * drawnPerScreenX);
+    const int right = roundToNearest((onScreen.x + onScreen.w) * drawnPerScreenX);
+    const int top = roundToNearest(onScreen.y * drawnPerScreenY);
+    const int bottom = roundToNearest((onScreen.y + onScreen.h) * drawnPerScreenY);
+    return SDL_Rect{left, top, right - left, bottom - top};
+}
+
+// On Wayland SDL emulates exclusive fullscreen's display modes: the window takes the mode's size,
+// and the compositor stretches its drawing over the whole display, which keeps its own mode (SDL
+// never switches it, so it is still the display's current mode). Elsewhere the screen shows the
+// window as drawn, and the size is 0 × 0, as it is where SDL cannot tell the display's mode.
+static void screenStretchedOver(int &screenWidth, int &screenHeight)
+{
+    screenWidth = screenHeight = 0;
+    if (!appState.displayModesEmulated)
+        return;
+    const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN)
+        return;
+    SDL_DisplayMode screen{};
+    SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(appState.mainWindow), &screen);
+    screenWidth = screen.w;
+    screenHeight = screen.h;
+}
+
 // The output size is asked for at each change, not taken from the window's: on a scaled display
 // (Wayland, macOS, Windows with SDL's DPI scaling) one window unit is more than one pixel, and
 // a size change is also how SDL tells of a change of scale alone.
@@ -35,6 +69,15 @@ void recomputeContentRect(int windowWidth, int windowHeight)
 {
     int pixelWidth = 0, pixelHeight = 0;
     SDL_GetRendererOutputSize(appState.mainRenderer, &pixelWidth, &pixelHeight);
-    appState.contentRect = contentRectFor(pixelWidth, pixelHeight);
-    appState.confinementRect = contentRectFor(windowWidth, windowHeight);
+    int screenWidth = 0, screenHeight = 0;
+    screenStretchedOver(screenWidth, screenHeight);
+    if (screenWidth <= 0 || screenHeight <= 0) {
+        appState.contentRect = contentRectFor(pixelWidth, pixelHeight);
+        appState.confinementRect = contentRectFor(windowWidth, windowHeight);
+        return;
+    }
+    appState.contentRect =
+        contentRectStretchedFrom(pixelWidth, pixelHeight, screenWidth, screenHeight);
+    appState.confinementRect =
+        contentRectStretchedFrom(windowWidth, windowHeight, screenWidth, screenHeight);
 }

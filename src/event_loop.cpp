@@ -88,7 +88,8 @@ void startUp()
     // Again once shown on Wayland: SDL 2.26 does not tell a compositor a hidden window's minimum.
     // Nowhere else: on X11, SDL asks for the size it holds again with it, which undoes a size or
     // place the window manager has given the shown window in the meantime.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+    appState.displayModesEmulated = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (appState.displayModesEmulated)
         SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
 
     // SDL reports changes of the size it holds for the window, and it has held the default size

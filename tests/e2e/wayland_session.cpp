@@ -438,8 +438,7 @@ void WaylandSession::warpMouseTo(int x, int y)
 
 // ---- What the screen must show ----
 
-::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, int drawnWidth,
-                                                     int drawnHeight)
+::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, bool stretched)
 {
     std::ostringstream problem;
     const bool shown = waitUntil([&] {
@@ -449,19 +448,13 @@ void WaylandSession::warpMouseTo(int x, int y)
             problem << "no window";
             return false;
         }
-        const int drawnW = drawnWidth > 0 ? drawnWidth : client.w;
-        const int drawnH = drawnHeight > 0 ? drawnHeight : client.h;
-        const ReferenceRect canvas = letterboxReference(drawnW, drawnH);
-        const double scaleX = static_cast<double>(client.w) / drawnW;
-        const double scaleY = static_cast<double>(client.h) / drawnH;
-        // Edges of the canvas in the window, and how near to an edge a pixel may show either
-        // side: none unscaled, one pixel stretched.
-        const double left = canvas.x * scaleX, right = (canvas.x + canvas.w) * scaleX;
-        const double top = canvas.y * scaleY, bottom = (canvas.y + canvas.h) * scaleY;
-        const double slackX = scaleX == 1.0 ? 0.5 : 1.0, slackY = scaleY == 1.0 ? 0.5 : 1.0;
+        const ReferenceRect canvas = letterboxReference(client.w, client.h);
+        // How near to an edge of the canvas a pixel may show either side: none as drawn, one
+        // where the compositor stretches a drawing of another size over the window.
+        const double slack = stretched ? 1.5 : 0.5;
         const Screenshot shot = w.screenshot();
         int seenPixels = 0;
-        auto check = [&](int x, int y, double along, double low, double high, double slack) {
+        auto check = [&](int x, int y, int along, int low, int high) {
             const double centre = along + 0.5;
             if (std::fabs(centre - low) < slack || std::fabs(centre - high) < slack)
                 return;
@@ -478,14 +471,14 @@ void WaylandSession::warpMouseTo(int x, int y)
         };
         const int middleX = client.w / 2, middleY = client.h / 2;
         for (int x = 0; x < client.w; ++x)
-            check(x, middleY, x, left, right, slackX);
+            check(x, middleY, x, canvas.x, canvas.x + canvas.w);
         for (int y = 0; y < client.h; ++y)
-            check(middleX, y, y, top, bottom, slackY);
+            check(middleX, y, y, canvas.y, canvas.y + canvas.h);
         if (seenPixels < client.w / 2)
             problem << "the window is mostly off the screen; ";
         const bool ok = problem.tellp() == 0;
-        problem << "in window " << client << " drawn at " << drawnW << " x " << drawnH
-                << ", canvas " << Rect{canvas.x, canvas.y, canvas.w, canvas.h};
+        problem << "in window " << client << ", canvas "
+                << Rect{canvas.x, canvas.y, canvas.w, canvas.h};
         return ok;
     });
     if (shown)

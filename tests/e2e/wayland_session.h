@@ -91,11 +91,9 @@ class WaylandSession
 };
 
 // Waits until every pixel on the middle row and the middle column of the program's window shows
-// what belongs there: the canvas inside the letterbox of the size the program draws at, dark bars
-// outside. Where the drawing size differs from the window's (an emulated display mode), the
-// compositor stretches the drawing over the window, and pixels within one of a stretched edge
-// may show either side.
-::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, int drawnWidth = 0,
-                                                     int drawnHeight = 0);
+// what belongs there: the canvas inside the window's letterbox, dark bars outside. Where the
+// compositor stretches a drawing of another size over the window (an emulated display mode),
+// pixels within one of an edge may show either side.
+::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, bool stretched = false);
 
 } // namespace e2e

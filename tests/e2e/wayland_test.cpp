@@ -176,21 +176,48 @@ TEST_F(OnSway, MLeavesTheWindowAsItIsBecauseSwayDoesNotMaximizeAndAStillFits)
     EXPECT_TRUE(showsTheCanvasLetterboxed(w));
 }
 
-// SDL emulates every mode on Wayland: the window covers the output, and what the program draws
-// at the mode's size is stretched over it, non-16:9 modes out of proportion.
-TEST_F(OnSway, PageDownAndUpStepThroughTheEmulatedModesStretchedOverTheUnchangedOutput)
+// SDL emulates every mode on Wayland: the window takes the mode's size and the compositor
+// stretches its drawing over the whole output, which keeps its own mode. The program draws for
+// that stretch, so in every mode the canvas on the screen is the output's own letterbox, 16:9
+// within a pixel and centred, on a 16:9 output and on one that is not.
+struct StretchedOutput {
+    OutputConfig output;
+    const char *why;
+};
+
+std::ostream &operator<<(std::ostream &out, const StretchedOutput &o)
 {
+    return out << o.why;
+}
+
+class EmulatedModes : public ::testing::TestWithParam<StretchedOutput>
+{
+  protected:
+    WaylandSession w;
+};
+
+TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
+{
+    w.startCompositor(GetParam().output);
+    w.launchProgram();
     const std::vector<ModeSize> modes =
         sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
     ASSERT_GE(modes.size(), 3u) << "SDL lists too few display modes";
     const Rect output = w.outputMode();
+    // The modes whose shape differs from the output's are the ones a plain stretch distorts.
+    bool otherShapes = false;
+    for (const ModeSize &mode : modes)
+        otherShapes |= static_cast<long>(mode.w) * output.h != static_cast<long>(mode.h) * output.w;
+    ASSERT_TRUE(otherShapes) << "SDL lists no mode of another shape than the output's";
     auto showsMode = [&](size_t index) {
-        return showsTheCanvasLetterboxed(w, modes[index].w, modes[index].h)
+        if (!waitUntil([&] { return w.clientRect() == output && w.isFullscreen(); }))
+            return ::testing::AssertionFailure()
+                   << "window " << w.clientRect() << ", not fullscreen over " << output;
+        return showsTheCanvasLetterboxed(w, true)
                << " (mode " << index << ": " << modes[index].w << " x " << modes[index].h << ")";
     };
 
     w.pressKey("e");
-    ASSERT_TRUE(coversTheOutput());
     ASSERT_TRUE(showsMode(0));
     for (size_t i = 1; i < modes.size(); ++i) {
         w.pressKey("Next");
@@ -203,9 +230,21 @@ TEST_F(OnSway, PageDownAndUpStepThroughTheEmulatedModesStretchedOverTheUnchanged
         w.pressKey("Prior");
         ASSERT_TRUE(showsMode(i));
     }
-    EXPECT_TRUE(coversTheOutput());
     EXPECT_EQ(w.outputMode(), output);
+    w.pressKey("w");
+    EXPECT_TRUE(waitUntil([&] {
+        const Rect client = w.clientRect();
+        return client.w == 800 && client.h == 600 && !w.isFullscreen();
+    })) << w.clientRect();
+    EXPECT_TRUE(showsTheCanvasLetterboxed(w));
 }
+
+const StretchedOutput stretchedOutputs[] = {
+    {{1920, 1080, "1"}, "16:9 output: 16:10 and 4:3 modes fill it with the canvas"},
+    {{1920, 1200, "1"}, "16:10 output: every mode shows bars of 60 above and below"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, EmulatedModes, ::testing::ValuesIn(stretchedOutputs));
 
 class PointerOnSway : public OnSway
 {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,179 @@ TEST_P(ScaledContentRect, DrawsInOutputPixelsAndHoldsThePointerInWindowUnits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ScaledContentRect, ::testing::ValuesIn(scaledCases));
+
+// Where SDL emulates display modes (Wayland), exclusive fullscreen draws at the mode's size and
+// the compositor stretches that over the whole display, which keeps its own mode: the canvas is
+// drawn so that it is 16:9 once stretched. Window units and output pixels are both the mode's
+// there; elsewhere, and in the other window modes, nothing is stretched.
+struct EmulatedCase {
+    bool emulated;
+    Uint32 flags;
+    int screenWidth, screenHeight; // the display's current mode
+    int windowWidth, windowHeight; // the window, and the drawing, at the chosen mode
+    SDL_Rect expected;
+    const char *why;
+};
+
+const EmulatedCase emulatedCases[] = {
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     1920,
+     1080,
+     1920,
+     1200,
+     {0, 0, 1920, 1200},
+     "16:10 over a 16:9 display: the canvas fills the drawing, no bars"},
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     1920,
+     1080,
+     800,
+     600,
+     {0, 0, 800, 600},
+     "4:3 over a 16:9 display: the same"},
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     1920,
+     1080,
+     1920,
+     1080,
+     {0, 0, 1920, 1080},
+     "the display's own mode: nothing stretched"},
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     1920,
+     1200,
+     1920,
+     1080,
+     {0, 54, 1920, 972},
+     "16:9 over a 16:10 display: bars of 60 on the screen, 54 in the drawing"},
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     1280,
+     1024,
+     1280,
+     720,
+     {0, 107, 1280, 506},
+     "16:9 over 5:4: 106.875 and 613.125 rounded to the nearest"},
+    {true,
+     SDL_WINDOW_FULLSCREEN,
+     2560,
+     1080,
+     1920,
+     1080,
+     {240, 0, 1440, 1080},
+     "16:9 over 64:27: a pillarbox of 320 on the screen, 240 in the drawing"},
+    {true,
+     SDL_WINDOW_FULLSCREEN_DESKTOP,
+     1920,
+     1080,
+     1920,
+     1200,
+     {0, 60, 1920, 1080},
+     "desktop fullscreen is never stretched"},
+    {true, 0, 1920, 1080, 1920, 1200, {0, 60, 1920, 1080}, "nor is a normal window"},
+    {false,
+     SDL_WINDOW_FULLSCREEN,
+     1920,
+     1080,
+     1920,
+     1200,
+     {0, 60, 1920, 1080},
+     "X11 and Windows switch the display itself: the window is shown as drawn"},
+};
+
+std::ostream &operator<<(std::ostream &out, const EmulatedCase &c)
+{
+    return out << c.why;
+}
+
+class EmulatedModeContentRect : public ::testing::TestWithParam<EmulatedCase>
+{
+  protected:
+    void SetUp() override
+    {
+        resetProgram();
+        appState.mainWindow = standIn::window;
+        appState.mainRenderer = standIn::renderer;
+    }
+};
+
+TEST_P(EmulatedModeContentRect, DrawsTheCanvasSoThatItIs16By9OnTheScreen)
+{
+    const EmulatedCase &c = GetParam();
+    appState.displayModesEmulated = c.emulated;
+    standIn::script.windowFlags = c.flags;
+    standIn::script.desktopMode.w = c.screenWidth;
+    standIn::script.desktopMode.h = c.screenHeight;
+    standIn::script.windowWidth = c.windowWidth;
+    standIn::script.windowHeight = c.windowHeight;
+    recomputeContentRect(c.windowWidth, c.windowHeight);
+    EXPECT_EQ(appState.contentRect, c.expected) << c.why;
+    EXPECT_EQ(appState.confinementRect, c.expected) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EmulatedModeContentRect, ::testing::ValuesIn(emulatedCases));
+
+// SDL keeps the renderer's output at the mode's size, but should it ever draw at another size
+// (a scaled display), the canvas is drawn for the output's pixels and held in window units.
+TEST_F(EmulatedModeContentRect, DrawsInOutputPixelsAndHoldsThePointerInWindowUnits)
+{
+    appState.displayModesEmulated = true;
+    standIn::script.windowFlags = SDL_WINDOW_FULLSCREEN;
+    standIn::script.desktopMode.w = 1920;
+    standIn::script.desktopMode.h = 1200;
+    standIn::script.pixelWidth = 2560;
+    standIn::script.pixelHeight = 1440;
+    recomputeContentRect(1280, 720);
+    EXPECT_EQ(appState.contentRect, (SDL_Rect{0, 72, 2560, 1296}));
+    EXPECT_EQ(appState.confinementRect, (SDL_Rect{0, 36, 1280, 648}));
+}
+
+// Every mode from 320 × 200 to 1920 × 1200 stretched over displays of common shapes: seen on the
+// screen, every edge of the canvas is the drawing's nearest pixel edge to the display's own
+// letterbox: within a pixel wherever the drawing has as many pixels as the screen.
+TEST(EmulatedModeSweep, EveryModeShowsTheCanvasWithinAPixelOfTheScreensLetterbox)
+{
+    struct Screen {
+        int w, h;
+    };
+    const Screen screens[] = {{1920, 1080}, {1920, 1200}, {1280, 1024}, {2560, 1080},
+                              {1366, 768},  {1024, 768},  {3840, 2160}};
+    resetProgram();
+    appState.mainWindow = standIn::window;
+    appState.mainRenderer = standIn::renderer;
+    appState.displayModesEmulated = true;
+    standIn::script.windowFlags = SDL_WINDOW_FULLSCREEN;
+    int failures = 0;
+    for (const Screen &screen : screens) {
+        standIn::script.desktopMode.w = screen.w;
+        standIn::script.desktopMode.h = screen.h;
+        const SDL_Rect wanted = contentRectFor(screen.w, screen.h);
+        for (int w = 320; w <= 1920 && failures < 5; w += 7) {
+            for (int h = 200; h <= 1200 && failures < 5; h += 5) {
+                standIn::script.windowWidth = w;
+                standIn::script.windowHeight = h;
+                recomputeContentRect(w, h);
+                const SDL_Rect r = appState.contentRect;
+                const double sx = static_cast<double>(screen.w) / w;
+                const double sy = static_cast<double>(screen.h) / h;
+                const bool near =
+                    std::fabs(r.x * sx - wanted.x) <= sx / 2 + 1e-9 &&
+                    std::fabs((r.x + r.w) * sx - (wanted.x + wanted.w)) <= sx / 2 + 1e-9 &&
+                    std::fabs(r.y * sy - wanted.y) <= sy / 2 + 1e-9 &&
+                    std::fabs((r.y + r.h) * sy - (wanted.y + wanted.h)) <= sy / 2 + 1e-9;
+                const bool inside = r.x >= 0 && r.y >= 0 && r.x + r.w <= w && r.y + r.h <= h;
+                if (!near || !inside) {
+                    ++failures;
+                    ADD_FAILURE() << w << " x " << h << " over " << screen.w << " x " << screen.h
+                                  << " draws " << ::testing::PrintToString(r) << ", the screen "
+                                  << "wants " << ::testing::PrintToString(wanted);
+                }
+            }
+        }
+    }
+}
 
 // Every window up to 4096 × 4096 against exact integer arithmetic, and the properties a
 // letterbox must have whatever the arithmetic.

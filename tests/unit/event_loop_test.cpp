@@ -44,6 +44,7 @@ class StartUp : public ::testing::Test
 struct StartUpCase {
     const char *driver;
     std::vector<std::string> afterShowing;
+    std::vector<std::string> afterOutputSize;
 };
 
 std::ostream &operator<<(std::ostream &out, const StartUpCase &c)
@@ -75,12 +76,15 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_GetCurrentVideoDriver()"};
     expected.insert(expected.end(), GetParam().afterShowing.begin(), GetParam().afterShowing.end());
     expected.push_back("SDL_GetRendererOutputSize(renderer)");
+    expected.insert(expected.end(), GetParam().afterOutputSize.begin(),
+                    GetParam().afterOutputSize.end());
     EXPECT_EQ(standIn::calls(), expected);
 }
 
 const StartUpCase startUpCases[] = {
-    {"x11", {}},
-    {"wayland", {"SDL_SetWindowMinimumSize(window, 400, 225)"}},
+    {"x11", {}, {}},
+    // Only where SDL emulates display modes does the rectangle depend on the window's flags.
+    {"wayland", {"SDL_SetWindowMinimumSize(window, 400, 225)"}, {"SDL_GetWindowFlags(window)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StartUpOn, ::testing::ValuesIn(startUpCases),

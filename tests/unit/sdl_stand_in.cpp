@@ -404,6 +404,15 @@ int SDL_GetDesktopDisplayMode(int displayIndex, SDL_DisplayMode *mode)
     return 0;
 }
 
+// SDL answers with the mode it last switched the display to; the stand-in's SDL never switches,
+// as on Wayland, where SDL only emulates display modes.
+int SDL_GetCurrentDisplayMode(int displayIndex, SDL_DisplayMode *mode)
+{
+    note("SDL_GetCurrentDisplayMode(%d)", displayIndex);
+    *mode = script.desktopMode;
+    return 0;
+}
+
 int SDL_GetDisplayBounds(int displayIndex, SDL_Rect *rect)
 {
     note("SDL_GetDisplayBounds(%d)", displayIndex);
