@@ -5,7 +5,6 @@
 #include "letterbox_reference.h"
 #include "wayland_session.h"
 
-#include <SDL_version.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,9 +77,10 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
     // which must be the window's size at the output's scale, to the nearest pixel: what sway
     // shows at that size it does not stretch. The picture travels in a wl_shm buffer (Mesa's
     // software GL, as here) or a linux-dmabuf one.
-    ::testing::AssertionResult lastDrawnInPixelsOf(int windowWidth, int windowHeight)
+    ::testing::AssertionResult lastDrawnInPixelsOf(int windowWidth, int windowHeight,
+                                                   const std::string &output = "")
     {
-        const double scale = w.outputScale();
+        const double scale = w.outputScale(output);
         const long pixelWidth = std::lround(windowWidth * scale);
         const long pixelHeight = std::lround(windowHeight * scale);
         w.pressKey("Escape");
@@ -109,29 +109,35 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
     WaylandSession w;
 };
 
-// Waits until every pixel of the window, in the screenshot at the output's pixels, is the canvas
-// inside the letterbox of the window's size in pixels and the bars outside it: none blended,
-// none a pixel off.
-::testing::AssertionResult drawnAtTheOutputsPixels(WaylandSession &w, Seconds deadline = DEADLINE)
+// Waits until every pixel of the window, in the screenshot of the output (the first, unless
+// named) at its own pixels, is the canvas inside the letterbox of the window's size in pixels
+// and the bars outside it: none blended, none a pixel off.
+::testing::AssertionResult drawnAtTheOutputsPixels(WaylandSession &w, Seconds deadline = DEADLINE,
+                                                   const std::string &output = "")
 {
     std::ostringstream problem;
     const bool drawn = waitUntil(
         [&] {
             problem.str("");
-            const double scale = w.outputScale();
+            const double scale = w.outputScale(output);
+            const Rect place = w.outputLayout(output);
             const Rect client = w.clientRect();
-            const Screenshot shot = w.screenshot();
+            const Screenshot shot = w.screenshot(output);
             // SDL sizes its buffer to the window's size times the scale, to the nearest pixel, and
-            // the compositor places it likewise.
-            const int left = static_cast<int>(std::lround(client.x * scale));
-            const int top = static_cast<int>(std::lround(client.y * scale));
+            // the compositor places it likewise, from the output's corner.
+            const int left = static_cast<int>(std::lround((client.x - place.x) * scale));
+            const int top = static_cast<int>(std::lround((client.y - place.y) * scale));
             const int pixelWidth = static_cast<int>(std::lround(client.w * scale));
             const int pixelHeight = static_cast<int>(std::lround(client.h * scale));
             const ReferenceRect c = letterboxReference(pixelWidth, pixelHeight);
-            const Rect mode = w.outputMode();
-            if (shot.width != mode.w || shot.height != mode.h || client.w <= 0) {
+            const Rect mode = w.outputMode(output);
+            // Pixels outside the screenshot are not judged, so the window must lie on it whole.
+            const bool onTheOutput = client.w > 0 && client.x >= place.x && client.y >= place.y &&
+                                     client.x + client.w <= place.x + place.w &&
+                                     client.y + client.h <= place.y + place.h;
+            if (shot.width != mode.w || shot.height != mode.h || !onTheOutput) {
                 problem << "screenshot " << shot.width << " x " << shot.height << ", output "
-                        << mode << ", window " << client;
+                        << mode << " at " << place << " in the layout, window " << client;
                 return false;
             }
             long wrong = 0, blended = 0;
@@ -237,32 +243,115 @@ TEST_P(ScaledSway, TabHoldsThePointerInTheCanvasInDesktopUnits)
 }
 
 // The output's scale changed under the window, to 1 with the desktop still 1920 × 1080: the
-// window stays 800 × 600, and the picture should follow to the output's new pixels. SDL learns
-// a window's scale only when the window enters or leaves an output, or, from 2.32 on, from the
-// fractional-scale protocol, which sway 1.7 lacks; it keeps drawing at the old scale, and sway
-// shrinks the picture. The program follows every change SDL reports (the unit tests show it).
+// window stays 800 × 600, and the picture should follow to the output's new pixels. Without the
+// compositor's word on the scale it prefers for a surface (the fractional-scale protocol, or
+// wl_surface's preferred buffer scale, both missing in sway 1.7) SDL takes a window's scale from
+// the outputs the window enters and leaves, and reads no output's change of scale into it: it
+// keeps drawing at the old scale, sends no event, and sway shrinks the picture. The program
+// cannot learn the new scale from SDL, nor make SDL draw at it.
 constexpr const char *SCALE_CHANGE_UNSEEN =
-    "SDL does not see a change of the scale of the output its window is on without the "
-    "fractional-scale protocol: it keeps drawing at the old scale";
-constexpr int EVERY_SDL = 0, NOT_FIXED = SDL_VERSIONNUM(99, 0, 0);
-constexpr int SCALE_CHANGE_UNSEEN_SINCE = EVERY_SDL, SCALE_CHANGE_UNSEEN_UNTIL = NOT_FIXED;
+    "SDL takes a window's scale from the outputs it enters and leaves, not from an output's "
+    "change of scale: it keeps drawing at the old scale and reports nothing";
+// Seen in SDL 2.26, 2.32 and SDL 3.2 (under sdl2-compat), whose sources read no output's new scale
+// into its windows; no SDL is known to have it right on such a compositor.
+constexpr int NOT_FIXED = versionNumber(99, 0, 0);
+constexpr int SCALE_CHANGE_SEEN_FROM_SDL2 = NOT_FIXED, SCALE_CHANGE_SEEN_FROM_SDL3 = NOT_FIXED;
+
+bool scaleChangeUnseenBy(const LoadedSdl &sdl)
+{
+    return sdl.sdl3 != 0 ? sdl.sdl3 < SCALE_CHANGE_SEEN_FROM_SDL3
+                         : sdl.sdl2 < SCALE_CHANGE_SEEN_FROM_SDL2;
+}
 
 TEST_P(ScaledSway, FollowsAChangeOfTheOutputsScale)
 {
     ASSERT_TRUE(hasClientSize(800, 600));
     ASSERT_TRUE(drawnAtTheOutputsPixels(w));
+    const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    ASSERT_NE(sdl.sdl2, 0) << "no libSDL2 in the program's maps";
     ASSERT_TRUE(w.swayCommand("output HEADLESS-1 mode 1920x1080 scale 1"));
     ASSERT_TRUE(waitUntil([&] { return w.outputScale() == 1.0; }));
     EXPECT_TRUE(hasClientSize(800, 600));
-    if (SCALE_CHANGE_UNSEEN_SINCE <= SDL_COMPILEDVERSION &&
-        SDL_COMPILEDVERSION < SCALE_CHANGE_UNSEEN_UNTIL)
-        EXPECT_FALSE(lastDrawnInPixelsOf(800, 600)) << "known fault gone: " << SCALE_CHANGE_UNSEEN;
+    if (scaleChangeUnseenBy(sdl))
+        EXPECT_FALSE(lastDrawnInPixelsOf(800, 600))
+            << "known fault of " << describe(sdl) << " gone: " << SCALE_CHANGE_UNSEEN;
     else
-        EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
+        EXPECT_TRUE(lastDrawnInPixelsOf(800, 600)) << "on " << describe(sdl);
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, ScaledSway, ::testing::ValuesIn(scaledOutputs),
                          [](const ::testing::TestParamInfo<ScaledOutput> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Two outputs side by side, each a 1920 × 1080 desktop at its own scale, and the window moved from
+// the first to the second and back: SDL learns the new scale as the window enters the other
+// output, draws at its pixels, and reports a size change with the size unchanged (SDL 2) or a
+// change of the size in pixels (SDL 3); the canvas must follow to the new output's pixels, to
+// the nearest one, both ways.
+struct OutputPair {
+    const char *name;
+    OutputConfig first, second;
+};
+
+std::ostream &operator<<(std::ostream &out, const OutputPair &p)
+{
+    return out << p.name;
+}
+
+const OutputPair outputPairs[] = {
+    {"Scale1And2", {1920, 1080, "1"}, {3840, 2160, "2"}},
+    {"Scale2And1_5", {3840, 2160, "2"}, {2880, 1620, "1.5"}},
+    {"Scale1_25And1_75", {2400, 1350, "1.25"}, {3360, 1890, "1.75"}},
+};
+
+class TwoScaledOutputs : public ::testing::TestWithParam<OutputPair>
+{
+  protected:
+    void SetUp() override
+    {
+        w.startCompositor(GetParam().first);
+        second = w.addOutput(GetParam().second);
+        ASSERT_FALSE(second.empty()) << "sway made no second output";
+        ASSERT_TRUE(waitUntil([&] { return w.outputLayout(second).w == 1920; }))
+            << "the second output is " << w.outputLayout(second);
+        w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=1"});
+    }
+
+    // Moves the window onto the output and waits until it lies there whole, at 800 × 600.
+    ::testing::AssertionResult movedWhole(const std::string &output)
+    {
+        if (!w.swayCommandOnProgram("move window to output " + output))
+            return ::testing::AssertionFailure() << "sway did not move the window to " << output;
+        Rect client{}, place{};
+        if (waitUntil([&] {
+                client = w.clientRect();
+                place = w.outputLayout(output);
+                return client.w == 800 && client.h == 600 && client.x >= place.x &&
+                       client.x + client.w <= place.x + place.w;
+            }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "window " << client << ", not 800 x 600 on " << output << " at " << place;
+    }
+
+    WaylandSession w;
+    std::string second;
+};
+
+TEST_P(TwoScaledOutputs, DrawsTheCanvasAtThePixelsOfTheOutputItIsMovedTo)
+{
+    const std::string first = "HEADLESS-1";
+    ASSERT_TRUE(movedWhole(first));
+    ASSERT_TRUE(drawnAtTheOutputsPixels(w, DEADLINE, first));
+    EXPECT_TRUE(movedWhole(second));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w, DEADLINE, second));
+    EXPECT_TRUE(movedWhole(first));
+    EXPECT_TRUE(drawnAtTheOutputsPixels(w, DEADLINE, first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, TwoScaledOutputs, ::testing::ValuesIn(outputPairs),
+                         [](const ::testing::TestParamInfo<OutputPair> &info) {
                              return std::string(info.param.name);
                          });
 

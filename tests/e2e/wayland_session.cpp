@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace e2e
@@ -318,31 +319,64 @@ bool WaylandSession::isFullscreen()
     return window.is_object() && window.value("fullscreen_mode", 0) != 0;
 }
 
-Rect WaylandSession::outputMode()
+nlohmann::json WaylandSession::output(const std::string &name)
 {
     const nlohmann::json outputs = ipc(GET_OUTPUTS);
-    if (!outputs.is_array() || outputs.empty())
+    for (const nlohmann::json &output : outputs.is_array() ? outputs : nlohmann::json::array())
+        if (name.empty() || output.value("name", "") == name)
+            return output;
+    return nlohmann::json::object();
+}
+
+std::string WaylandSession::addOutput(const OutputConfig &config)
+{
+    const auto names = [&] {
+        std::set<std::string> found;
+        const nlohmann::json outputs = ipc(GET_OUTPUTS);
+        for (const nlohmann::json &output : outputs.is_array() ? outputs : nlohmann::json::array())
+            found.insert(output.value("name", ""));
+        return found;
+    };
+    const std::set<std::string> before = names();
+    if (!swayCommand("create_output"))
+        return "";
+    std::string name;
+    waitUntil([&] {
+        for (const std::string &found : names())
+            if (before.count(found) == 0)
+                name = found;
+        return !name.empty();
+    });
+    const Rect first = outputLayout();
+    if (name.empty() ||
+        !swayCommand("output " + name + " mode " + std::to_string(config.width) + "x" +
+                     std::to_string(config.height) + " position " +
+                     std::to_string(first.x + first.w) + " 0 scale " + config.scale))
+        return "";
+    return name;
+}
+
+Rect WaylandSession::outputMode(const std::string &name)
+{
+    const nlohmann::json found = output(name);
+    if (!found.contains("rect"))
         return Rect{0, 0, 0, 0};
-    const nlohmann::json &output = outputs[0];
-    const Rect place = rectOf(output["rect"]);
-    const nlohmann::json &mode = output["current_mode"];
+    const Rect place = rectOf(found["rect"]);
+    const nlohmann::json &mode = found["current_mode"];
     return Rect{place.x, place.y, mode.value("width", 0), mode.value("height", 0)};
 }
 
-Rect WaylandSession::outputLayout()
+Rect WaylandSession::outputLayout(const std::string &name)
 {
-    const nlohmann::json outputs = ipc(GET_OUTPUTS);
-    if (!outputs.is_array() || outputs.empty())
+    const nlohmann::json found = output(name);
+    if (!found.contains("rect"))
         return Rect{0, 0, 0, 0};
-    return rectOf(outputs[0]["rect"]);
+    return rectOf(found["rect"]);
 }
 
-double WaylandSession::outputScale()
+double WaylandSession::outputScale(const std::string &name)
 {
-    const nlohmann::json outputs = ipc(GET_OUTPUTS);
-    if (!outputs.is_array() || outputs.empty())
-        return 0;
-    return outputs[0].value("scale", 0.0);
+    return output(name).value("scale", 0.0);
 }
 
 int WaylandSession::compositorVersion()
@@ -372,10 +406,14 @@ bool WaylandSession::swayCommand(const std::string &command)
 // ---- Screenshots ----
 
 // grim writes the output as a binary PPM: "P6", width, height, 255, then RGB bytes.
-Screenshot WaylandSession::screenshot()
+Screenshot WaylandSession::screenshot(const std::string &output)
 {
     const std::string path = logDir_ + "/screenshot.ppm";
-    pid_t grim = spawn({"grim", "-t", "ppm", path}, environment(), logDir_ + "/grim");
+    std::vector<std::string> command = {"grim", "-t", "ppm"};
+    if (!output.empty())
+        command.insert(command.end(), {"-o", output});
+    command.push_back(path);
+    pid_t grim = spawn(command, environment(), logDir_ + "/grim");
     int status = -1;
     if (!waitUntil([&] { return waitpid(grim, &status, WNOHANG) == grim; }))
         stop(grim);

@@ -54,18 +54,23 @@ class WaylandSession
                        const std::vector<std::string> &tool = {}, Seconds deadline = DEADLINE);
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
+    pid_t programPid() const { return program_; }
     const std::string &runtimeDir() const { return runtimeDir_; }
     const std::string &waylandDisplay() const { return waylandDisplay_; }
 
-    // What a person sees.
+    // A second headless output, named by sway (HEADLESS-2), to the right of the first in the
+    // layout; its name, or "" where sway did not make it.
+    std::string addOutput(const OutputConfig &output);
+
+    // What a person sees. Of outputs, the one named, or the first sway lists where none is.
     nlohmann::json programWindow(); // sway's node of the program's window; null if none
     Rect clientRect();              // the program's drawing area, in layout coordinates
     bool isFullscreen();
-    Rect outputMode();       // the output's current mode, at its place in the layout
-    Rect outputLayout();     // the output's place and size in the layout, in window units
-    double outputScale();    // output pixels per window unit
+    Rect outputMode(const std::string &name = "");   // its current mode, at its place in the layout
+    Rect outputLayout(const std::string &name = ""); // its place and size in window units
+    double outputScale(const std::string &name = ""); // output pixels per window unit
     int compositorVersion(); // sway's major and minor version as 100 × major + minor: 107
-    Screenshot screenshot();
+    Screenshot screenshot(const std::string &output = ""); // the whole layout, or one output
     // Where the pointer is, from the marker in a screenshot; false where none is seen.
     bool pointer(int &x, int &y);
 
@@ -80,6 +85,7 @@ class WaylandSession
     bool swayCommand(const std::string &command);
 
   private:
+    nlohmann::json output(const std::string &name);
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
