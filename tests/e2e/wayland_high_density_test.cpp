@@ -19,6 +19,8 @@ namespace
 
 // How long a known fault is watched for the right picture, which must not come.
 constexpr Seconds QUIET_PERIOD = 3s;
+// The program's smallest window, in units.
+constexpr long MINIMUM_WIDTH = 400, MINIMUM_HEIGHT = 225;
 
 struct ScaledOutput {
     const char *name;
@@ -75,12 +77,18 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
 
     // Ends the program and reads from its trace the size of the last picture it handed sway,
     // which must be the window's size at the output's scale, to the nearest pixel: what sway
-    // shows at that size it does not stretch. The picture travels in a wl_shm buffer (Mesa's
-    // software GL, as here) or a linux-dmabuf one.
+    // shows at that size it does not stretch.
     ::testing::AssertionResult lastDrawnInPixelsOf(int windowWidth, int windowHeight,
                                                    const std::string &output = "")
     {
-        const double scale = w.outputScale(output);
+        return lastDrawnAtScale(windowWidth, windowHeight, w.outputScale(output));
+    }
+
+    // The same at a scale given. The picture travels in a wl_shm buffer (Mesa's software GL, as
+    // here) or a linux-dmabuf one; the pointer's images travel the same way, and are told apart
+    // by their size: a window is never smaller than 400 × 225 units, nor its picture in pixels.
+    ::testing::AssertionResult lastDrawnAtScale(int windowWidth, int windowHeight, double scale)
+    {
         const long pixelWidth = std::lround(windowWidth * scale);
         const long pixelHeight = std::lround(windowHeight * scale);
         w.pressKey("Escape");
@@ -92,11 +100,13 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
         long width = 0, height = 0;
         for (std::string line; std::getline(trace, line);) {
             std::smatch match;
-            if (line.find(" -> ") != std::string::npos && std::regex_search(line, match, created)) {
-                width = std::stol(match[2]);
-                height = std::stol(match[3]);
-                last = line;
-            }
+            if (line.find(" -> ") == std::string::npos || !std::regex_search(line, match, created))
+                continue;
+            if (std::stol(match[2]) < MINIMUM_WIDTH || std::stol(match[3]) < MINIMUM_HEIGHT)
+                continue;
+            width = std::stol(match[2]);
+            height = std::stol(match[3]);
+            last = line;
         }
         if (width == pixelWidth && height == pixelHeight)
             return ::testing::AssertionSuccess();
@@ -269,11 +279,12 @@ TEST_P(ScaledSway, FollowsAChangeOfTheOutputsScale)
     ASSERT_TRUE(drawnAtTheOutputsPixels(w));
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
     ASSERT_NE(sdl.sdl2, 0) << "no libSDL2 in the program's maps";
+    const double oldScale = w.outputScale();
     ASSERT_TRUE(w.swayCommand("output HEADLESS-1 mode 1920x1080 scale 1"));
     ASSERT_TRUE(waitUntil([&] { return w.outputScale() == 1.0; }));
     EXPECT_TRUE(hasClientSize(800, 600));
     if (scaleChangeUnseenBy(sdl))
-        EXPECT_FALSE(lastDrawnInPixelsOf(800, 600))
+        EXPECT_TRUE(lastDrawnAtScale(800, 600, oldScale))
             << "known fault of " << describe(sdl) << " gone: " << SCALE_CHANGE_UNSEEN;
     else
         EXPECT_TRUE(lastDrawnInPixelsOf(800, 600)) << "on " << describe(sdl);
