@@ -1,14 +1,22 @@
 // The benchmark's reference: the demo's window and renderer, started the same way, and the same
 // eight calls per frame at a fixed rectangle, with no state, dispatch or modes around them. Its
 // window is created at its size, as the demo's: on Wayland, one created without a size keeps the
-// size of its first picture, and would draw fewer pixels than the demo.
+// size of its first picture, and would draw fewer pixels than the demo. It asks for high density
+// as the demo does; on a scaled output the benchmark tells it the output's pixels per window unit
+// (BENCH_SCALE), so that its fixed rectangle is the demo's canvas in output pixels.
 #include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
 
 int main(int, char **)
 {
+    const char *scaleVariable = std::getenv("BENCH_SCALE");
+    const double scale = scaleVariable ? std::atof(scaleVariable) : 1.0;
     SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window *window = SDL_CreateWindow("Window modes demo", 0, 0, 800, 600,
-                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    SDL_Window *window =
+        SDL_CreateWindow("Window modes demo", 0, 0, 800, 600,
+                         SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer *renderer = SDL_CreateRenderer(
         window, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -20,7 +28,9 @@ int main(int, char **)
     SDL_ShowWindow(window);
     SDL_SetWindowMinimumSize(window, 400, 225);
 
-    const SDL_Rect contentRect = {0, 75, 800, 450};
+    const SDL_Rect contentRect = {0, static_cast<int>(std::lround(75 * scale)),
+                                  static_cast<int>(std::lround(800 * scale)),
+                                  static_cast<int>(std::lround(450 * scale))};
     bool running = true;
     while (running) {
         SDL_Event event;

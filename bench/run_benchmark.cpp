@@ -1,10 +1,11 @@
 // Measures the demo against a reference that makes the same eight calls per frame and nothing
 // else, and against the cheapest way to draw the same picture, on a private Xvfb and on a private
-// headless sway: the instructions of a frame, counted by callgrind, which the machine's load does
-// not move; and, in interleaved rounds, what a user's clock sees (frames per second, CPU time per
-// frame, memory, start-up). Then the time from the key F to the frame that shows desktop
-// fullscreen. Prints Markdown tables.
-//   run_benchmark [ROUNDS] [SECONDS_PER_RUN] [COUNTS]
+// headless sway at scale 1 and at scale 2: the instructions of a frame, counted by callgrind, which
+// the machine's load does not move; and, in interleaved rounds, what a user's clock sees (frames
+// per second, CPU time per frame, memory, start-up). Then the time from the key F to the frame that
+// shows desktop fullscreen. Prints Markdown tables.
+//   run_benchmark [ROUNDS] [SECONDS_PER_RUN] [COUNTS] [LANES]
+// LANES picks some of x11, sway, sway-scale2 and latency, comma-separated; all unless told.
 #include "figures.h"
 #include "wayland_session.h"
 #include "x_session.h"
@@ -70,11 +71,13 @@ const Program programs[PROGRAMS] = {
     {"floor", FLOOR_PATH},
 };
 
-// Where the programs run: one server or compositor for all the runs of a lane.
+// Where the programs run: one server or compositor for all the runs of a lane, whose output has
+// this many pixels per window unit.
 struct Lane {
     const char *name;
     std::optional<XSession> x;
     std::optional<WaylandSession> wayland;
+    const char *scale = "1";
 };
 
 long long monotonicNs()
@@ -113,8 +116,9 @@ std::vector<std::string> measuredEnvironment(const Lane &lane, const std::string
                                   fs::perms::others_read | fs::perms::others_exec);
         library = copy;
     }
+    // The reference and the floor draw their fixed rectangle at the output's scale.
     return {"LD_PRELOAD=" + library, "FRAME_STATS_FILE=" + statsPath,
-            "FRAME_STATS_SCREEN=1920x1080"};
+            "FRAME_STATS_SCREEN=1920x1080", std::string("BENCH_SCALE=") + lane.scale};
 }
 
 // Starts a program in a normal window; on Wayland, waits until sway shows it.
@@ -394,18 +398,34 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const Seconds duration(argc > 2 ? std::max(1.0, std::atof(argv[2])) : 4.0);
     const int counts = argc > 3 ? std::max(0, std::atoi(argv[3])) : 2;
+    const std::string lanes =
+        "," + std::string(argc > 4 ? argv[4] : "x11,sway,sway-scale2,latency") + ",";
+    const auto wanted = [&](const char *lane) {
+        return lanes.find("," + std::string(lane) + ",") != std::string::npos;
+    };
     try {
         std::printf("Each program in an 800 × 600 window on a 1920 × 1080 screen.\n");
-        {
+        if (wanted("x11")) {
             Lane lane{"X11 (Xvfb, no window manager)", {}, {}};
             lane.x.emplace().startServer(Server::Xvfb);
             measureLane(lane, rounds, duration, counts);
         }
-        {
+        if (wanted("sway")) {
             Lane lane{"Wayland (headless sway, windows floating)", {}, {}};
             lane.wayland.emplace().startCompositor();
             measureLane(lane, rounds, duration, counts);
         }
+        if (wanted("sway-scale2")) {
+            // The same desktop at twice the pixels: every program asks for high density.
+            Lane lane{"Wayland at scale 2 (headless sway, 3840 × 2160 output, windows floating)",
+                      {},
+                      {},
+                      "2"};
+            lane.wayland.emplace().startCompositor(OutputConfig{3840, 2160, "2"});
+            measureLane(lane, rounds, duration, counts);
+        }
+        if (!wanted("latency"))
+            return 0;
         std::vector<double> latencyFrames;
         long long mostPresentsBetween = 0;
         for (int round = 0; round < rounds; ++round) {
