@@ -66,9 +66,9 @@ static void giveToSessionUser(const std::string &path)
         throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
 }
 
-// A cursor theme of one cursor, the arrow that sway and SDL both show: a 2 × 2 block of the
-// marker colour, hot spot at its top left, in the Xcursor file format (little-endian words).
-static void writeMarkerCursorTheme(const std::string &iconsDir)
+// A 2 × 2 block of the marker colour, hot spot at its top left, in the Xcursor file format
+// (little-endian words), under each of the given cursor names.
+void writeMarkerCursorTheme(const std::string &iconsDir, const std::vector<std::string> &names)
 {
     const std::string dir = iconsDir + "/marker/cursors";
     fs::create_directories(dir);
@@ -82,8 +82,9 @@ static void writeMarkerCursorTheme(const std::string &iconsDir)
         SIZE,  SIZE,  0,       0,    0, // width, height, hot spot x and y, delay
         ARGB,  ARGB,  ARGB,    ARGB,    // the pixels
     };
-    std::ofstream(dir + "/left_ptr", std::ios::binary)
-        .write(reinterpret_cast<const char *>(words), sizeof words);
+    for (const std::string &name : names)
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(words), sizeof words);
 }
 
 // ---- Processes ----

@@ -21,6 +21,10 @@ namespace e2e
 // The pointer as screenshots show it: a cursor theme of one 2 × 2 block of this colour with its
 // hot spot at the top left, used by sway and by the program.
 constexpr Rgb POINTER_MARKER = {255, 0, 255};
+// Writes that cursor theme, "marker", under iconsDir (an XCURSOR_PATH), with the marker under
+// each of the cursor names given: "left_ptr", the arrow sway and SDL both show, by default.
+void writeMarkerCursorTheme(const std::string &iconsDir,
+                            const std::vector<std::string> &names = {"left_ptr"});
 
 struct Screenshot {
     int width = 0, height = 0;

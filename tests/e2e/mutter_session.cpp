@@ -1,0 +1,367 @@
+// The mutter end-to-end fixture's tools: a private headless mutter with its own D-Bus session,
+// PipeWire and WirePlumber, the program on it, the remote desktop input client, and the screen
+// cast's frames.
+#include "mutter_session.h"
+
+#include "command_run.h"
+
+#include <fcntl.h>
+#include <linux/input-event-codes.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
+constexpr size_t FRAME_BYTES =
+    size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
+
+static bool ended(pid_t &pid)
+{
+    if (pid <= 0)
+        return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid)
+        return false;
+    pid = -1;
+    return true;
+}
+
+MutterSession::MutterSession()
+{
+    // A write to the input client after it died must fail, not end the test run.
+    signal(SIGPIPE, SIG_IGN);
+    char dirTemplate[] = "/tmp/window-modes-mutter-XXXXXX";
+    logDir_ = mkdtemp(dirTemplate);
+    runtimeDir_ = logDir_ + "/runtime";
+    framesDir_ = logDir_ + "/frames";
+    // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
+    mkdir(runtimeDir_.c_str(), 0700);
+    fs::create_directories(framesDir_);
+    fs::create_directories(logDir_ + "/home");
+}
+
+MutterSession::~MutterSession()
+{
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (inputCommands_ >= 0)
+        close(inputCommands_);
+    stop(capture_);
+    stop(input_);
+    stop(compositor_);
+    stop(wireplumber_);
+    stop(pipewire_);
+    stop(bus_);
+    if (::testing::Test::HasFailure()) {
+        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
+        fs::remove_all(framesDir_);
+    } else {
+        fs::remove_all(logDir_);
+    }
+}
+
+std::vector<std::string> MutterSession::environment(const std::vector<std::string> &extra) const
+{
+    // A home, settings and bus of the session's own: nothing of the user's desktop is read or
+    // changed. Settings come from a key file, so that the session sets them without a dconf.
+    std::vector<std::string> variables = {
+        "HOME=" + logDir_ + "/home",
+        "XDG_CONFIG_HOME=" + logDir_ + "/home/.config",
+        "XDG_STATE_HOME=" + logDir_ + "/home/.local/state",
+        "XDG_DATA_HOME=" + logDir_ + "/home/.local/share",
+        "GSETTINGS_BACKEND=keyfile",
+        "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
+        "XCURSOR_PATH=" + runtimeDir_ + "/icons",
+        "XCURSOR_THEME=marker",
+    };
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return childEnvironment("", runtimeDir_, variables);
+}
+
+std::string MutterSession::compositorName()
+{
+    const CommandRun run = runCommand("mutter --version");
+    return run.output.substr(0, run.output.find('\n'));
+}
+
+void MutterSession::startCompositor()
+{
+    // The marker as mutter's own cursor too, so that the pointer shows wherever it is; and no
+    // animations, whose frames in between would be taken for the result.
+    const std::string settings = logDir_ + "/home/.config/glib-2.0/settings";
+    fs::create_directories(settings);
+    std::ofstream(settings + "/keyfile") << "[org/gnome/desktop/interface]\n"
+                                         << "cursor-theme='marker'\n"
+                                         << "enable-animations=false\n";
+    // The arrow under mutter's and libdecor's names, and the resize cursors of the frame's
+    // edges and of mutter's resize.
+    writeMarkerCursorTheme(runtimeDir_ + "/icons", {"left_ptr",           "default",
+                                                    "left_side",          "right_side",
+                                                    "top_side",           "bottom_side",
+                                                    "top_left_corner",    "top_right_corner",
+                                                    "bottom_left_corner", "bottom_right_corner",
+                                                    "nw-resize",          "ne-resize",
+                                                    "sw-resize",          "se-resize",
+                                                    "n-resize",           "s-resize",
+                                                    "e-resize",           "w-resize",
+                                                    "grabbing",           "move"});
+
+    // A process group of its own: the services it starts on demand end with it.
+    const std::string busSocket = runtimeDir_ + "/bus";
+    busAddress_ = "unix:path=" + busSocket;
+    bus_ =
+        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
+              environment(), logDir_ + "/dbus", -1, true);
+    if (!waitUntil([&] { return fs::exists(busSocket) || ended(bus_); }) || bus_ < 0)
+        throw std::runtime_error("dbus-daemon did not start: " + readFile(logDir_ + "/dbus.err"));
+
+    pipewire_ = spawn({"pipewire"}, environment(), logDir_ + "/pipewire");
+    wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
+    compositor_ = spawn({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display",
+                         WAYLAND_SOCKET, "--virtual-monitor",
+                         std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT)},
+                        environment(), logDir_ + "/mutter");
+    const bool listening = waitUntil(
+        [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
+        2 * DEADLINE);
+    if (!listening || compositor_ < 0)
+        throw std::runtime_error("mutter did not start: " + readFile(logDir_ + "/mutter.err"));
+    waylandDisplay_ = WAYLAND_SOCKET;
+
+    int commands[2];
+    if (pipe2(commands, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    input_ = spawn({MUTTER_INPUT_PATH}, environment(), logDir_ + "/input", commands[0]);
+    close(commands[0]);
+    inputCommands_ = commands[1];
+    std::string node;
+    const bool casting = waitUntil(
+        [&] {
+            std::istringstream answer(readFile(logDir_ + "/input.out"));
+            std::string word;
+            return (answer >> word >> node && word == "node") || ended(input_);
+        },
+        3 * DEADLINE);
+    if (!casting || input_ < 0)
+        throw std::runtime_error("no remote desktop session on mutter: " +
+                                 readFile(logDir_ + "/input.err"));
+
+    // One consumer of the cast for the whole session, writing every frame (at most ten a second)
+    // to its own file: mutter can stall for seconds each time a consumer comes or goes.
+    capture_ =
+        spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
+               "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!", "video/x-raw,format=RGB",
+               "!", "multifilesink", "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
+              environment(), logDir_ + "/capture");
+    if (!waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE) ||
+        capture_ < 0)
+        throw std::runtime_error("the screen cast shows no frame: " +
+                                 readFile(logDir_ + "/capture.err"));
+
+    // mutter adds the session's virtual devices in its own time and drops what they send
+    // before: ready once the pointer shows where it was sent.
+    int step = 0, x = -1, y = -1;
+    const bool pointing = waitUntil(
+        [&] {
+            const int wantX = 100 + step++ % 100, wantY = 100;
+            warpMouseTo(wantX, wantY);
+            return pointer(x, y) && x == wantX && y == wantY;
+        },
+        3 * DEADLINE);
+    if (!pointing)
+        throw std::runtime_error("the pointer does not show where mutter was told to put it");
+    // The keyboard's first press reaches no client (mutter sets the keymap of the virtual
+    // keyboard with it): spent here, before any window has the focus.
+    pressKey(KEY_LEFTSHIFT);
+}
+
+void MutterSession::launchProgram(const std::string &program)
+{
+    program_ = spawn({program},
+                     environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),
+                     logDir_ + "/program");
+    const bool shown = waitUntil([&] { return clientRect().w > 0 || !programRunning(); });
+    if (!shown || !programRunning())
+        throw std::runtime_error("the program showed no window: " +
+                                 readFile(logDir_ + "/program.err").substr(0, 2000));
+}
+
+bool MutterSession::programRunning()
+{
+    return childRunning(program_, programStatus_);
+}
+
+ProgramRun MutterSession::waitForExit(Seconds deadline)
+{
+    waitUntil([&] { return !programRunning(); }, deadline);
+    return ProgramRun{programStatus_, readFile(logDir_ + "/program.out"),
+                      readFile(logDir_ + "/program.err")};
+}
+
+// ---- Screenshots ----
+
+long MutterSession::newestFrame()
+{
+    long newest = -1;
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(framesDir_, error)) {
+        const long index = std::strtol(entry.path().stem().c_str(), nullptr, 10);
+        if (index > newest && entry.file_size(error) == FRAME_BYTES)
+            newest = index;
+    }
+    return newest;
+}
+
+Screenshot MutterSession::screenshot()
+{
+    // A frame begun after the call: the one being written at the call may show the screen as it
+    // was before. Where the screen does not change, mutter sends no new frame and the newest
+    // shows it.
+    const long before = newestFrame();
+    waitUntil([&] { return newestFrame() >= before + 2; }, 1s);
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/%08ld.raw", newestFrame());
+        // Read whole, even if the cast removes it meanwhile; a frame gone first is retried.
+        std::ifstream in(framesDir_ + name, std::ios::binary);
+        Screenshot shot{OUTPUT_WIDTH, OUTPUT_HEIGHT, std::vector<unsigned char>(FRAME_BYTES)};
+        if (in.read(reinterpret_cast<char *>(shot.rgb.data()),
+                    static_cast<std::streamsize>(FRAME_BYTES)))
+            return shot;
+    }
+    return Screenshot{};
+}
+
+Rect MutterSession::canvasRect(const Screenshot &shot)
+{
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == CANVAS) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect{0, 0, 0, 0} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+Rect MutterSession::clientRect(const Screenshot &shot)
+{
+    const Rect canvas = canvasRect(shot);
+    if (canvas.w == 0)
+        return canvas;
+    int left = canvas.x, top = canvas.y, right = canvas.x + canvas.w - 1,
+        bottom = canvas.y + canvas.h - 1;
+    // From the canvas's middle outwards, through canvas and bars, the greys between them where
+    // a drawing is scaled over the window, and the pointer over them.
+    const auto inWindow = [&](int x, int y) {
+        const Rgb seen = shot.at(x, y);
+        return (seen.r == seen.g && seen.g == seen.b && seen.r >= BARS.r && seen.r <= CANVAS.r) ||
+               seen == POINTER_MARKER;
+    };
+    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+    while (inWindow(left - 1, middleY))
+        --left;
+    while (inWindow(right + 1, middleY))
+        ++right;
+    while (inWindow(middleX, top - 1))
+        --top;
+    while (inWindow(middleX, bottom + 1))
+        ++bottom;
+    return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+void MutterSession::keep(const Screenshot &shot, const std::string &name) const
+{
+    std::ofstream out(logDir_ + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    out.write(reinterpret_cast<const char *>(shot.rgb.data()),
+              static_cast<std::streamsize>(shot.rgb.size()));
+}
+
+bool MutterSession::pointer(int &x, int &y)
+{
+    const Screenshot shot = screenshot();
+    for (y = 0; y < shot.height; ++y)
+        for (x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == POINTER_MARKER)
+                return true;
+    return false;
+}
+
+int MutterSession::titleBarHeight()
+{
+    // libdecor gives the window's geometry as the drawing area with its title bar above:
+    // xdg_surface@N.set_window_geometry(0, -24, 800, 624).
+    const std::string trace = readFile(logDir_ + "/program.err");
+    const std::string request = ".set_window_geometry(";
+    const std::string::size_type at = trace.rfind(request);
+    int x = 0, y = 0;
+    if (at == std::string::npos ||
+        std::sscanf(trace.c_str() + at + request.size(), "%d, %d", &x, &y) != 2)
+        return 0;
+    return -y;
+}
+
+// ---- Input ----
+
+void MutterSession::sendInput(const std::string &line)
+{
+    const std::string text = line + "\n";
+    if (write(inputCommands_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("the input client is gone: " + readFile(logDir_ + "/input.err"));
+    ++commandsSent_;
+    // Answered once mutter took it: the node's line, then one answer a command.
+    std::string answers;
+    const bool answered = waitUntil(
+        [&] {
+            answers = readFile(logDir_ + "/input.out");
+            return std::count(answers.begin(), answers.end(), '\n') > commandsSent_;
+        },
+        3 * DEADLINE);
+    if (!answered || answers.find("error") != std::string::npos)
+        throw std::runtime_error("mutter did not take \"" + line + "\": " + answers +
+                                 readFile(logDir_ + "/input.err"));
+}
+
+void MutterSession::pressKey(unsigned keyCode)
+{
+    sendInput("key " + std::to_string(keyCode) + " 1");
+    sendInput("key " + std::to_string(keyCode) + " 0");
+}
+
+void MutterSession::moveMouseBy(int dx, int dy)
+{
+    sendInput("move " + std::to_string(dx) + " " + std::to_string(dy));
+}
+
+void MutterSession::warpMouseTo(int x, int y)
+{
+    sendInput("warp " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void MutterSession::drag(int fromX, int fromY, int toX, int toY)
+{
+    constexpr int STEPS = 10;
+    warpMouseTo(fromX, fromY);
+    sendInput("button " + std::to_string(BTN_LEFT) + " 1");
+    for (int step = 1; step <= STEPS; ++step)
+        warpMouseTo(fromX + (toX - fromX) * step / STEPS, fromY + (toY - fromY) * step / STEPS);
+    sendInput("button " + std::to_string(BTN_LEFT) + " 0");
+}
+
+} // namespace e2e

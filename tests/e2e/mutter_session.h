@@ -1,0 +1,79 @@
+// The mutter end-to-end fixture's tools: a headless mutter on Wayland (no X11) of the tests' own,
+// in a D-Bus session, PipeWire and WirePlumber of its own; the program on it as a native Wayland
+// client; mutter's remote desktop API as the keyboard and pointer; and a screen cast of the one
+// monitor as the eyes. mutter has no API of its own that tells a window's size and place, so
+// the window is found where a person finds it: in the picture, as the block of canvas and bar
+// colours around the canvas.
+#pragma once
+
+#include "wayland_session.h"
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e
+{
+
+class MutterSession
+{
+  public:
+    MutterSession();
+    MutterSession(const MutterSession &) = delete;
+    MutterSession &operator=(const MutterSession &) = delete;
+    ~MutterSession();
+
+    // mutter with one 1920 × 1080 virtual monitor, the input client and the screen cast.
+    void startCompositor();
+    // Starts the program with no X display in reach, tracing its Wayland requests, and waits
+    // until its window shows.
+    void launchProgram(const std::string &program = programUnderTest());
+    ProgramRun waitForExit(Seconds deadline = DEADLINE);
+    bool programRunning();
+    pid_t programPid() const { return program_; }
+    const std::string &runtimeDir() const { return runtimeDir_; }
+    const std::string &waylandDisplay() const { return waylandDisplay_; }
+    static constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
+    // "mutter 43.8"
+    std::string compositorName();
+
+    // What a person sees: the screen as a frame of the screen cast taken after the call.
+    Screenshot screenshot();
+    // The canvas in a screenshot: the box around every pixel of its colour; empty if none.
+    static Rect canvasRect(const Screenshot &shot);
+    // The program's drawing area in a screenshot: the canvas-and-bars block around the canvas;
+    // empty if no canvas shows.
+    static Rect clientRect(const Screenshot &shot);
+    Rect clientRect() { return clientRect(screenshot()); }
+    // Keeps a screenshot with the logs, as name.ppm, for a person to look at.
+    void keep(const Screenshot &shot, const std::string &name) const;
+    // Where the pointer is, from the marker in a screenshot; false where none is seen.
+    bool pointer(int &x, int &y);
+    // The height of the title bar SDL draws above the window (libdecor's), from the program's
+    // last window geometry in its Wayland trace; 0 without one.
+    int titleBarHeight();
+
+    // What a person does. Keys are evdev key codes (KEY_W).
+    void pressKey(unsigned keyCode);
+    void moveMouseBy(int dx, int dy);
+    void warpMouseTo(int x, int y);
+    // Drags with the left button held from one place to another, in steps as a hand does.
+    void drag(int fromX, int fromY, int toX, int toY);
+
+  private:
+    void sendInput(const std::string &line);
+    std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+    // The index of the newest complete frame the screen cast wrote, -1 if none.
+    long newestFrame();
+
+    pid_t bus_ = -1, pipewire_ = -1, wireplumber_ = -1, compositor_ = -1, input_ = -1,
+          capture_ = -1, program_ = -1;
+    int inputCommands_ = -1;
+    long commandsSent_ = 0;
+    std::string logDir_, runtimeDir_, waylandDisplay_, busAddress_, framesDir_;
+    std::optional<int> programStatus_;
+};
+
+} // namespace e2e
