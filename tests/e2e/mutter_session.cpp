@@ -218,6 +218,9 @@ long MutterSession::newestFrame()
     long newest = -1;
     std::error_code error;
     for (const fs::directory_entry &entry : fs::directory_iterator(framesDir_, error)) {
+        // A frame is written to a file of another name and renamed when whole.
+        if (entry.path().extension() != ".raw")
+            continue;
         const long index = std::strtol(entry.path().stem().c_str(), nullptr, 10);
         if (index > newest && entry.file_size(error) == FRAME_BYTES)
             newest = index;
