@@ -256,6 +256,19 @@ class OnMutter : public ::testing::Test
     Rect heldCanvas{};
 };
 
+// With the window fitted to the canvas, the canvas's top edge is the title bar's lower edge: a
+// push upwards must stop there, not go on through the title bar SDL draws (libdecor's surface,
+// not the one the pointer is held on).
+TEST_F(OnMutter, TheHeldPointerStaysOutOfTheTitleBarAboveAFittedWindow)
+{
+    m.pressKey(KEY_A);
+    std::string seen;
+    ASSERT_EQ(settle(Want::Fitted, seen), "") << seen;
+    EXPECT_EQ(holdProblem(seen), "") << seen;
+    EXPECT_EQ(heldCanvas.y, m.clientRect().y) << "the fitted window has a bar above the canvas";
+    EXPECT_EQ(freeProblem(seen), "") << seen;
+}
+
 // ---- The walk ----
 
 class MutterWalk : public OnMutter
