@@ -41,6 +41,9 @@ struct AppState {
     bool displayModesEmulated;      // whether SDL emulates exclusive fullscreen's display modes
                                     // by stretching the window's drawing over the whole display
                                     // (Wayland); event_loop, at start-up
+    bool fullscreenHeldOnFocusLoss; // whether SDL is told to keep exclusive fullscreen when the
+                                    // window loses the focus; window_modes, from its own switch
+                                    // to exclusive fullscreen until the next key press
     volatile std::sig_atomic_t quitSignal; // a signal that asks the program to end, or 0;
                                            // written by quit_signals' handler, read by the loop
 };

@@ -54,11 +54,11 @@ static void initialiseVideo()
 
 void startUp()
 {
-    // The one hint the program sets, read by SDL on Windows only: with it SDL declares the
-    // program per-monitor DPI aware, so Windows does not stretch its picture, and keeps window
-    // sizes in scaled units as on Wayland and macOS. Without it SDL measures a DPI-aware window
-    // in physical pixels, and 800 × 600 would be a small window at 200 %. An environment
-    // variable of the same name still overrides it.
+    // The one hint the program sets for the whole run, read by SDL on Windows only: with it SDL
+    // declares the program per-monitor DPI aware, so Windows does not stretch its picture, and
+    // keeps window sizes in scaled units as on Wayland and macOS. Without it SDL measures a
+    // DPI-aware window in physical pixels, and 800 × 600 would be a small window at 200 %. An
+    // environment variable of the same name still overrides it.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     catchQuitSignals();
     initialiseVideo();
@@ -99,6 +99,7 @@ void startUp()
     appState.windowMode = WindowMode::Windowed;
     appState.displayModeIndex = 0;
     appState.mouseConfined = false;
+    appState.fullscreenHeldOnFocusLoss = false;
 }
 
 // Every queued event is handled before the next frame; vertical sync paces the loop. A signal
@@ -179,8 +180,10 @@ void dispatchEvent()
         dispatchWindowEvent(event.window);
         break;
     case SDL_KEYDOWN:
-        if (event.key.repeat == 0)
+        if (event.key.repeat == 0) {
+            endFullscreenHoldOnFocusLoss();
             dispatchKey(event.key.keysym.scancode);
+        }
         break;
     default:
         break;

@@ -64,6 +64,28 @@ static void readChosenDisplayMode()
         SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &appState.displayMode);
 }
 
+// SDL minimizes an exclusive fullscreen window that loses the focus, so that the desktop mode
+// comes back while the user works elsewhere. A window manager may take the focus away and give
+// it back while it carries out the switch itself (metacity does when the display mode is set),
+// and on a loaded machine for longer than SDL waits after a mode change: the window just asked
+// for would be minimized. So from the program's own switch until the user's next key press,
+// which comes only to a window that has the focus, SDL keeps the window fullscreen.
+static void switchToChosenDisplayMode()
+{
+    SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    appState.fullscreenHeldOnFocusLoss = true;
+    SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
+}
+
+void endFullscreenHoldOnFocusLoss()
+{
+    if (!appState.fullscreenHeldOnFocusLoss)
+        return;
+    SDL_ResetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    appState.fullscreenHeldOnFocusLoss = false;
+}
+
 static bool sameDisplayMode(const SDL_DisplayMode &a, const SDL_DisplayMode &b)
 {
     return a.w == b.w && a.h == b.h && a.refresh_rate == b.refresh_rate && a.format == b.format;
@@ -112,8 +134,7 @@ void enterExclusiveFullscreen()
     leaveMaximized(flags);
     moveOntoTheModesDisplay();
     readChosenDisplayMode();
-    SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
-    SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
+    switchToChosenDisplayMode();
 }
 
 // A window manager may leave M undone (i3 has no maximized state, sway does not maximize a
@@ -166,8 +187,7 @@ void stepDisplayMode(int delta)
         return;
     SDL_SetWindowFullscreen(appState.mainWindow, 0);
     moveOntoTheModesDisplay();
-    SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
-    SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
+    switchToChosenDisplayMode();
 }
 
 // Keeps the mode right when the user maximizes or restores through the window manager. The

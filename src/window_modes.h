@@ -9,3 +9,5 @@ void enterExclusiveFullscreen();
 void fitWindowToContent();
 void stepDisplayMode(int delta);
 void onWindowStateEvent(int windowEventId);
+// A key press shows that the window has the focus: a switch to exclusive fullscreen is done.
+void endFullscreenHoldOnFocusLoss();

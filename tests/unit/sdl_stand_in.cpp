@@ -217,6 +217,12 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
     return SDL_TRUE;
 }
 
+SDL_bool SDL_ResetHint(const char *hint)
+{
+    note("SDL_ResetHint(\"%s\")", hint);
+    return SDL_TRUE;
+}
+
 const char *SDL_GetCurrentVideoDriver(void)
 {
     note("SDL_GetCurrentVideoDriver()");

@@ -29,6 +29,9 @@ const char *const CENTRE = "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000
 const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
+// Exclusive fullscreen is kept through a focus loss from the switch until the next key press.
+const char *const HOLD_FULLSCREEN = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\")";
+const char *const END_HOLD = "SDL_ResetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\")";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
@@ -119,9 +122,9 @@ const Transition transitions[] = {
     {DESKTOP,   F, {}, DESKTOP},
     {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
-    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
     {EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
     {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
@@ -132,11 +135,11 @@ const Transition transitions[] = {
     {WINDOWED,  PAGE_UP, {}, WINDOWED},
     {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
     {DESKTOP,   PAGE_UP, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
     {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
     {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
     {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
     // The window manager's maximize and restore change the mode and call nothing
     {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
     {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
@@ -151,7 +154,7 @@ const Transition transitions[] = {
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
     {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
     {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
-    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
 // clang-format on
 
@@ -313,15 +316,80 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
     press(E.event);
     EXPECT_THAT(standIn::calls(),
                 ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                            SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+                            SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
     // The window manager has moved the fullscreen window to the other display, as a person can.
     standIn::script.windowDisplayIndex = 1;
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY,
-                            CENTRE, WHICH_DISPLAY, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
+                ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN,
+                            WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, SET_MODE_1, HOLD_FULLSCREEN,
+                            EXCLUSIVE_FULLSCREEN));
 }
+
+// A window manager may take the focus away and give it back while it switches (metacity does),
+// and SDL would minimize the exclusive fullscreen window asked for: it is told to keep it from
+// the switch until the next key press, which comes only to a window that has the focus. Then
+// it minimizes again on focus loss, so that leaving the window brings the desktop mode back.
+struct FocusHold {
+    const char *name;
+    std::vector<NamedEvent> before; // after E, and before the key press
+    NamedEvent keyPress;
+    Calls callsOfTheKeyPress;
+    bool heldAfter; // the key press switched to exclusive fullscreen again
+};
+
+std::ostream &operator<<(std::ostream &out, const FocusHold &h)
+{
+    return out << h.name;
+}
+
+const SDL_Event TAB_HELD = [] {
+    SDL_Event held = keyDown(SDL_SCANCODE_TAB);
+    held.key.repeat = 1;
+    return held;
+}();
+
+const FocusHold focusHolds[] = {
+    {"FocusLostAndGained",
+     {{"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
+      {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+      {"TabRepeat", TAB_HELD}},
+     W,
+     {END_HOLD, FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
+     false},
+    {"KeyThatDoesNothing", {}, {"X", keyDown(SDL_SCANCODE_X)}, {END_HOLD}, false},
+    {"PageDownSwitchesAgain",
+     {},
+     PAGE_DOWN,
+     {END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_1,
+      HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN},
+     true},
+};
+
+class FullscreenHold : public WindowModes, public ::testing::WithParamInterface<FocusHold>
+{
+};
+
+TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheNextKeyPress)
+{
+    press(E.event);
+    ASSERT_THAT(standIn::calls(), ::testing::Contains(HOLD_FULLSCREEN));
+    standIn::clearCalls();
+    for (const NamedEvent &event : GetParam().before)
+        press(event.event);
+    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before a key press";
+    press(GetParam().keyPress.event);
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheKeyPress));
+    standIn::clearCalls();
+    press(keyDown(SDL_SCANCODE_X));
+    if (GetParam().heldAfter)
+        EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD));
+    else
+        EXPECT_THAT(standIn::calls(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullscreenHold, ::testing::ValuesIn(focusHolds), CaseName());
 
 // Where the mode stepped to is the one in use (a list that names one mode twice, or the desktop
 // mode standing in for one that cannot be had), the index moves and the screen stays as it is.
@@ -331,12 +399,13 @@ TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
     press(E.event);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
+    EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
     EXPECT_EQ(appState.displayModeIndex, 1u);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN,
-                                              WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY,
+                            SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
 }
 
 // E from a window maximized on another display: the restore is still on its way when the window
@@ -380,7 +449,8 @@ TEST_P(LateMoveOntoDisplay0, IsAskedForAgainUntilSdlHoldsTheWindowThere)
     press(E.event);
     Calls expected = {FLAGS, RESTORE};
     expected.insert(expected.end(), m.moves.begin(), m.moves.end());
-    expected.insert(expected.end(), {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
+    expected.insert(expected.end(),
+                    {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN});
     EXPECT_THAT(standIn::calls(), ElementsAreArray(expected));
 }
 
@@ -390,7 +460,7 @@ TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                                              SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+                                              SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
 }
 
 // The chosen display mode survives leaving exclusive fullscreen and comes back with E.
@@ -404,7 +474,7 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, ASK_LAYOUT,
-                                              SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+                                              SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
 }
 
 struct Step {
