@@ -104,10 +104,16 @@ TEST_F(WindowOnXvfb, CannotBeMadeSmallerThanTheCanvas)
     })) << x.clientRect();
 }
 
+// The place is taken once the window holds still: SDL 3 moves the shown window again once the
+// window manager has framed it, and on a loaded machine the canvas may already show before.
 TEST_F(WindowOnXvfb, AShrinksTheWindowToTheCanvasInPlace)
 {
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
-    const Rect before = x.clientRect();
+    Rect before{};
+    ASSERT_TRUE(waitUntil([&] {
+        before = x.clientRect();
+        return holdsThroughout([&] { return x.clientRect() == before; });
+    })) << x.clientRect();
     x.pressKey("a");
     EXPECT_TRUE(waitUntil([&] {
         return x.clientRect() == Rect{before.x, before.y, 800, 450};
