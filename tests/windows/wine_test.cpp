@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace e2e
 {
@@ -51,6 +53,23 @@ class WinePrefixCopy
             "bash '" WINE_PREFIX_SCRIPT "' dpi '" + path_ + "' " + std::to_string(dpi);
         if (std::system(set.c_str()) != 0)
             throw std::runtime_error("could not set the DPI of " + path_);
+    }
+
+    // The mode Wine returns each display to when a program leaves the mode it set: "WxH" per
+    // display adapter, as Wine on the given X display records them.
+    std::vector<std::string> registryModes(const std::string &displayName) const
+    {
+        const std::string query = "DISPLAY=" + displayName +
+                                  " bash '" WINE_PREFIX_SCRIPT "' registry-modes '" + path_ +
+                                  "' 2>/dev/null";
+        std::vector<std::string> modes;
+        FILE *output = popen(query.c_str(), "r");
+        char line[64];
+        while (output && std::fgets(line, sizeof line, output))
+            modes.emplace_back(line, std::strcspn(line, "\n"));
+        if (output)
+            pclose(output);
+        return modes;
     }
 
     std::vector<std::string> programCommand() const
@@ -293,6 +312,20 @@ class WineOnXorg : public ::testing::Test
         modes = sdlDisplayModes(x.displayName());
         ASSERT_GE(modes.size(), 3u) << "the dummy server offers too few display modes";
         x.launchProgram(wine.programCommand(), {}, WINE_DEADLINE);
+        // Wine's explorer records the desktop mode, which leaving a display mode returns to,
+        // only after it has made the desktop that the program waits for: on a loaded machine a
+        // mode the program switched to before that is recorded instead, and W and Escape leave
+        // the screen at it. Windows has long recorded the mode when a person starts a program.
+        const std::string mode = std::to_string(desktop.w) + "x" + std::to_string(desktop.h);
+        std::vector<std::string> recorded;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                recorded = wine.registryModes(x.displayName());
+                return std::find(recorded.begin(), recorded.end(), mode) != recorded.end();
+            },
+            WINE_DEADLINE))
+            << "Wine did not record the desktop mode " << mode << ": "
+            << ::testing::PrintToString(recorded);
     }
 
     // The screen runs at the size, and the program's window covers it.
