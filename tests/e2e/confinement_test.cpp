@@ -85,15 +85,17 @@ TEST(ConfinedExitUnderValgrind, TouchesNoFreedMemoryAndExitsWithStatus0)
     XSession x;
     x.startServer(Server::Xvfb);
     const std::string log = x.logDir() + "/valgrind.log";
-    // Under valgrind the program starts many times slower than as built.
+    // Under valgrind the program starts many times slower than as built: over a minute, at
+    // times, on a two-core machine busy with other work.
+    constexpr Seconds VALGRIND_DEADLINE = 8 * DEADLINE;
     x.launchProgram({"valgrind", "--log-file=" + log, "--suppressions=" VALGRIND_SUPPRESSIONS,
                      programUnderTest()},
-                    {}, 4 * DEADLINE);
-    ASSERT_TRUE(showsCanvasWhereItBelongs(x, 4 * DEADLINE));
+                    {}, VALGRIND_DEADLINE);
+    ASSERT_TRUE(showsCanvasWhereItBelongs(x, VALGRIND_DEADLINE));
     x.pressKey("Tab");
-    ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); }, 4 * DEADLINE));
+    ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); }, VALGRIND_DEADLINE));
     x.pressKey("Escape");
-    const ProgramRun run = x.waitForExit(4 * DEADLINE);
+    const ProgramRun run = x.waitForExit(VALGRIND_DEADLINE);
     EXPECT_EQ(run.exitStatus, 0);
 
     std::ifstream in(log);
