@@ -1,10 +1,14 @@
 // The Wayland tests' hands: one long-lived client with one virtual keyboard (a real US keymap)
-// and one virtual pointer, reading commands from standard input, one a line:
+// and one virtual pointer, or KWin's fake input where the compositor offers only that, reading
+// commands from standard input, one a line:
 //   press KEYSYM | release KEYSYM     a key by its keysym name ("a", "Escape", "Control_L")
 //   move DX DY                        relative pointer motion, as a mouse moves
 //   warp X Y WIDTH HEIGHT             the pointer to X, Y of a layout WIDTH × HEIGHT
-// Each command has reached the compositor before the next line is read. A keyboard created per
+// (KWin's fake input takes WIDTH and HEIGHT as given: X and Y are its global coordinates.)
+// Each command has reached the compositor before the next line is read; on KWin's fake input,
+// "done" on standard output then says so. A keyboard created per
 // key, as some tools do, loses keys and leaves clients focused without a keymap.
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
@@ -28,6 +32,7 @@ struct Globals {
     wl_seat *seat = nullptr;
     zwp_virtual_keyboard_manager_v1 *keyboards = nullptr;
     zwlr_virtual_pointer_manager_v1 *pointers = nullptr;
+    org_kde_kwin_fake_input *fakeInput = nullptr;
 };
 
 void announce(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
@@ -42,6 +47,9 @@ void announce(void *data, wl_registry *registry, uint32_t name, const char *inte
     else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
         globals.pointers = static_cast<zwlr_virtual_pointer_manager_v1 *>(
             wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0)
+        globals.fakeInput = static_cast<org_kde_kwin_fake_input *>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
 }
 
 void withdraw(void *, wl_registry *, uint32_t) {}
@@ -90,6 +98,57 @@ xkb_keycode_t keycodeFor(xkb_keymap *keymap, const std::string &name)
     return XKB_KEYCODE_INVALID;
 }
 
+// KWin's fake input: keys by the kernel's codes, no keymap and no modifier state of its own;
+// the pointer by relative motion or to a place in KWin's global coordinates.
+int runFakeInput(wl_display *display, org_kde_kwin_fake_input *fakeInput, xkb_keymap *keymap)
+{
+    org_kde_kwin_fake_input_authenticate(fakeInput, "window-modes-demo tests",
+                                         "drives the program under test");
+    wl_display_roundtrip(display);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "press" || command == "release") {
+            std::string name;
+            words >> name;
+            const xkb_keycode_t code = keycodeFor(keymap, name);
+            if (code == XKB_KEYCODE_INVALID) {
+                std::fprintf(stderr, "wayland_input: no key for %s\n", name.c_str());
+                return 1;
+            }
+            org_kde_kwin_fake_input_keyboard_key(fakeInput, code - 8,
+                                                 command == "press"
+                                                     ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                                     : WL_KEYBOARD_KEY_STATE_RELEASED);
+        } else if (command == "move") {
+            double dx = 0, dy = 0;
+            words >> dx >> dy;
+            org_kde_kwin_fake_input_pointer_motion(fakeInput, wl_fixed_from_double(dx),
+                                                   wl_fixed_from_double(dy));
+        } else if (command == "warp") {
+            double x = 0, y = 0;
+            words >> x >> y;
+            org_kde_kwin_fake_input_pointer_motion_absolute(fakeInput, wl_fixed_from_double(x),
+                                                            wl_fixed_from_double(y));
+        } else {
+            std::fprintf(stderr, "wayland_input: unknown command %s\n", line.c_str());
+            return 1;
+        }
+        if (wl_display_roundtrip(display) < 0) {
+            std::fprintf(stderr, "wayland_input: the compositor went away\n");
+            return 1;
+        }
+        // KWin takes fake input in its own time: the line tells the test it has it.
+        std::puts("done");
+        std::fflush(stdout);
+    }
+    org_kde_kwin_fake_input_destroy(fakeInput);
+    wl_display_disconnect(display);
+    return 0;
+}
+
 } // namespace
 
 int main()
@@ -103,7 +162,8 @@ int main()
     wl_registry *registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registryListener, &globals);
     wl_display_roundtrip(display);
-    if (!globals.seat || !globals.keyboards || !globals.pointers) {
+    const bool virtualDevices = globals.seat && globals.keyboards && globals.pointers;
+    if (!virtualDevices && !globals.fakeInput) {
         std::fprintf(stderr, "wayland_input: the compositor offers no virtual keyboard or "
                              "virtual pointer\n");
         return 1;
@@ -117,6 +177,8 @@ int main()
         std::fprintf(stderr, "wayland_input: cannot compile a US keymap\n");
         return 1;
     }
+    if (!virtualDevices)
+        return runFakeInput(display, globals.fakeInput, keymap);
     xkb_state *state = xkb_state_new(keymap);
     zwp_virtual_keyboard_v1 *keyboard =
         zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.keyboards, globals.seat);
