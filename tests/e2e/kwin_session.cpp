@@ -1,0 +1,393 @@
+// The KWin end-to-end fixture's tools: a private D-Bus session and headless KWin, the program on
+// it, the input client, KWin's scripting and its screenshots.
+#include "kwin_session.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char *KWIN = "/usr/bin/kwin_wayland";
+constexpr const char *SOCKET = "wayland-kwin";
+constexpr const char *SERVICE = "org.kde.KWin";
+// How far one fake motion goes: a hand's mouse moves a few pixels an event. KWin drops a motion
+// that would leave a confined region whole, as it would a real mouse's.
+constexpr int MOTION_STEP = 5;
+
+static bool ended(pid_t &pid)
+{
+    if (pid <= 0)
+        return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid)
+        return false;
+    pid = -1;
+    return true;
+}
+
+KWinSession::KWinSession()
+{
+    signal(SIGPIPE, SIG_IGN);
+    char dirTemplate[] = "/tmp/window-modes-kwin-XXXXXX";
+    logDir_ = mkdtemp(dirTemplate);
+    runtimeDir_ = logDir_ + "/runtime";
+    mkdir(runtimeDir_.c_str(), 0700);
+    busAddress_ = "unix:path=" + runtimeDir_ + "/bus";
+}
+
+KWinSession::~KWinSession()
+{
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    if (inputCommands_ >= 0)
+        close(inputCommands_);
+    stop(input_);
+    if (connection_) {
+        dbus_connection_close(connection_);
+        dbus_connection_unref(connection_);
+    }
+    stop(compositor_);
+    stop(bus_);
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
+    else
+        fs::remove_all(logDir_);
+}
+
+// KWin's configuration, data and cache go to the session's folder, not the user's.
+std::vector<std::string> KWinSession::environment(const std::vector<std::string> &extra) const
+{
+    std::vector<std::string> variables = {
+        "DBUS_SESSION_BUS_ADDRESS=" + busAddress_,
+        "WAYLAND_DISPLAY=" + std::string(SOCKET),
+        "HOME=" + logDir_,
+        "XDG_CONFIG_HOME=" + logDir_ + "/config",
+        "XDG_DATA_HOME=" + logDir_ + "/data",
+        "XDG_CACHE_HOME=" + logDir_ + "/cache",
+    };
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return childEnvironment("", runtimeDir_, variables);
+}
+
+void KWinSession::startCompositor()
+{
+    bus_ =
+        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
+              environment(), logDir_ + "/dbus");
+    DBusError error;
+    dbus_error_init(&error);
+    waitUntil([&] {
+        if (ended(bus_))
+            return true;
+        connection_ = dbus_connection_open_private(busAddress_.c_str(), nullptr);
+        return connection_ != nullptr;
+    });
+    if (!connection_ || !dbus_bus_register(connection_, &error))
+        throw std::runtime_error("the D-Bus session did not start: " +
+                                 readFile(logDir_ + "/dbus.err"));
+
+    // The installed KWin carries a file capability, which a container refuses to grant; a copy
+    // has none and needs none.
+    const std::string kwin = logDir_ + "/bin/kwin_wayland";
+    fs::create_directories(logDir_ + "/bin");
+    fs::copy_file(KWIN, kwin);
+    compositor_ = spawn({kwin, "--virtual", "--width", "1920", "--height", "1080",
+                         "--no-lockscreen", "--socket", SOCKET},
+                        environment({"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                                     "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"}),
+                        logDir_ + "/kwin", -1, true);
+    const bool ready = waitUntil([&] {
+        return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
+                                      dbus_bus_name_has_owner(connection_, SERVICE, nullptr) &&
+                                      runScript("print(MARKER + '{}');").is_object());
+    });
+    if (!ready || compositor_ < 0)
+        throw std::runtime_error("KWin did not start: " + readFile(logDir_ + "/kwin.err"));
+
+    int commands[2];
+    if (pipe2(commands, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe");
+    input_ = spawn({WAYLAND_INPUT_PATH}, environment(), logDir_ + "/input", commands[0]);
+    close(commands[0]);
+    inputCommands_ = commands[1];
+}
+
+void KWinSession::launchProgram(const std::string &program,
+                                const std::vector<std::string> &extraEnvironment)
+{
+    program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
+    const bool shown = waitUntil([&] {
+        const KWinWindow window = programWindow();
+        return (window.exists && window.active && window.client.w > 0) || !programRunning();
+    });
+    if (!shown || !programRunning())
+        throw std::runtime_error("the program showed no active window: " +
+                                 readFile(logDir_ + "/program.err"));
+}
+
+bool KWinSession::programRunning()
+{
+    return childRunning(program_, programStatus_);
+}
+
+ProgramRun KWinSession::waitForExit(Seconds deadline)
+{
+    waitUntil([&] { return !programRunning(); }, deadline);
+    return ProgramRun{programStatus_, readFile(logDir_ + "/program.out"),
+                      readFile(logDir_ + "/program.err")};
+}
+
+std::string KWinSession::compositorName()
+{
+    // The copy: the installed one will not start here.
+    const std::string command = logDir_ + "/bin/kwin_wayland --version";
+    FILE *output = popen(command.c_str(), "r");
+    std::string name;
+    char line[128];
+    while (output && std::fgets(line, sizeof line, output))
+        name += line;
+    if (output)
+        pclose(output);
+    // "kwin 5.27.5\n"
+    const size_t space = name.find(' ');
+    if (space == std::string::npos)
+        return "KWin";
+    return "KWin " + name.substr(space + 1, name.find('\n') - space - 1);
+}
+
+std::ostream &operator<<(std::ostream &out, const KWinWindow &w)
+{
+    if (!w.exists)
+        return out << "no window";
+    out << w.client << " in frame " << w.frame;
+    if (w.fullscreen)
+        out << " fullscreen";
+    return out;
+}
+
+// ---- D-Bus ----
+
+// The reply, or null where KWin gave none or an error.
+DBusMessage *KWinSession::call(DBusMessage *message)
+{
+    DBusError error;
+    dbus_error_init(&error);
+    DBusMessage *reply =
+        dbus_connection_send_with_reply_and_block(connection_, message, 5000, &error);
+    dbus_message_unref(message);
+    if (dbus_error_is_set(&error))
+        dbus_error_free(&error);
+    return reply;
+}
+
+// Each script is a file of its own, loaded under a name of its own, run, and unloaded again: it
+// prints its answer with a marker that no other line of KWin's log carries.
+nlohmann::json KWinSession::runScript(const std::string &body)
+{
+    const int number = ++scripts_;
+    const std::string name = "window-modes-test-" + std::to_string(number);
+    const std::string marker = "@" + name + "@";
+    const std::string path = logDir_ + "/" + name + ".js";
+    std::ofstream(path) << "const MARKER = '" << marker << "';\n" << body << "\n";
+
+    DBusMessage *load =
+        dbus_message_new_method_call(SERVICE, "/Scripting", "org.kde.kwin.Scripting", "loadScript");
+    const char *pathArgument = path.c_str(), *nameArgument = name.c_str();
+    dbus_message_append_args(load, DBUS_TYPE_STRING, &pathArgument, DBUS_TYPE_STRING, &nameArgument,
+                             DBUS_TYPE_INVALID);
+    DBusMessage *loaded = call(load);
+    dbus_int32_t id = -1;
+    if (loaded) {
+        dbus_message_get_args(loaded, nullptr, DBUS_TYPE_INT32, &id, DBUS_TYPE_INVALID);
+        dbus_message_unref(loaded);
+    }
+    if (id < 0)
+        return nullptr;
+    const std::string object = "/" + std::to_string(id);
+    DBusMessage *ran =
+        call(dbus_message_new_method_call(SERVICE, object.c_str(), "org.kde.kwin.Script", "run"));
+    nlohmann::json answer;
+    if (ran) {
+        dbus_message_unref(ran);
+        waitUntil(
+            [&] {
+                const std::string log = readFile(logDir_ + "/kwin.err");
+                const size_t at = log.rfind(marker);
+                if (at == std::string::npos)
+                    return false;
+                const size_t start = at + marker.size();
+                answer = nlohmann::json::parse(log.substr(start, log.find('\n', start) - start),
+                                               nullptr, false);
+                return true;
+            },
+            5s);
+    }
+    DBusMessage *unload = dbus_message_new_method_call(SERVICE, "/Scripting",
+                                                       "org.kde.kwin.Scripting", "unloadScript");
+    dbus_message_append_args(unload, DBUS_TYPE_STRING, &nameArgument, DBUS_TYPE_INVALID);
+    if (DBusMessage *unloaded = call(unload))
+        dbus_message_unref(unloaded);
+    fs::remove(path);
+    if (answer.is_discarded())
+        return nullptr;
+    return answer;
+}
+
+// ---- What a person sees ----
+
+static Rect rectOf(const nlohmann::json &r)
+{
+    if (!r.is_object())
+        return Rect{0, 0, 0, 0};
+    return Rect{r.value("x", 0), r.value("y", 0), r.value("width", 0), r.value("height", 0)};
+}
+
+KWinWindow KWinSession::programWindow()
+{
+    const nlohmann::json answer = runScript(
+        "const found = workspace.clientList().filter(c => c.pid == " + std::to_string(program_) +
+        ");\n"
+        "print(MARKER + JSON.stringify(found.length == 0 ? {} : {frame: found[0].frameGeometry,\n"
+        "    client: found[0].bufferGeometry, fullscreen: found[0].fullScreen,\n"
+        "    active: found[0].active}));");
+    KWinWindow window;
+    if (!answer.is_object() || !answer.contains("frame"))
+        return window;
+    window.exists = true;
+    window.frame = rectOf(answer["frame"]);
+    window.client = rectOf(answer["client"]);
+    window.fullscreen = answer.value("fullscreen", false);
+    window.active = answer.value("active", false);
+    return window;
+}
+
+Rect KWinSession::workArea()
+{
+    return rectOf(runScript("print(MARKER + JSON.stringify(workspace.clientArea(KWin.MaximizeArea, "
+                            "workspace.activeScreen, workspace.currentDesktop)));"));
+}
+
+Rect KWinSession::screen()
+{
+    return rectOf(runScript("print(MARKER + JSON.stringify(workspace.clientArea("
+                            "KWin.FullScreenArea, workspace.activeScreen, "
+                            "workspace.currentDesktop)));"));
+}
+
+bool KWinSession::pointer(int &x, int &y)
+{
+    const nlohmann::json at = runScript("print(MARKER + JSON.stringify(workspace.cursorPos));");
+    if (!at.is_object())
+        return false;
+    x = at.value("x", -1);
+    y = at.value("y", -1);
+    return true;
+}
+
+// KWin writes the whole screen as a PNG file and answers with its name.
+Screenshot KWinSession::screenshot()
+{
+    DBusMessage *reply = call(dbus_message_new_method_call(
+        SERVICE, "/Screenshot", "org.kde.kwin.Screenshot", "screenshotFullscreen"));
+    const char *file = nullptr;
+    if (!reply)
+        return Screenshot{};
+    std::string path;
+    if (dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &file, DBUS_TYPE_INVALID))
+        path = file;
+    dbus_message_unref(reply);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Screenshot shot;
+    if (!path.empty() && png_image_begin_read_from_file(&image, path.c_str())) {
+        image.format = PNG_FORMAT_RGB;
+        shot.rgb.resize(PNG_IMAGE_SIZE(image));
+        if (png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) {
+            shot.width = static_cast<int>(image.width);
+            shot.height = static_cast<int>(image.height);
+        } else {
+            shot = Screenshot{};
+        }
+    }
+    png_image_free(&image);
+    if (!path.empty())
+        fs::remove(path);
+    return shot;
+}
+
+// ---- What a person does ----
+
+void KWinSession::sendInput(const std::string &line)
+{
+    const std::string text = line + "\n";
+    ++inputLines_;
+    if (write(inputCommands_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        throw std::runtime_error("the input client is gone: " + readFile(logDir_ + "/input.err"));
+}
+
+// Until the input client has handed every command to KWin: it says "done" after each.
+void KWinSession::syncInput()
+{
+    const std::string done = "done\n";
+    const bool synced = waitUntil([&] {
+        const std::string said = readFile(logDir_ + "/input.out");
+        return said.size() / done.size() >= inputLines_ || ended(input_);
+    });
+    if (!synced || input_ < 0)
+        throw std::runtime_error("the input client is stuck or gone: " +
+                                 readFile(logDir_ + "/input.err"));
+}
+
+void KWinSession::pressKey(const char *keyName)
+{
+    sendInput(std::string("press ") + keyName);
+    sendInput(std::string("release ") + keyName);
+    syncInput();
+}
+
+void KWinSession::moveMouseBy(int dx, int dy)
+{
+    while (dx != 0 || dy != 0) {
+        // The last pixels one at a time, so that a motion KWin drops stops at most one short.
+        const int most = std::max(std::abs(dx), std::abs(dy)) > MOTION_STEP ? MOTION_STEP : 1;
+        const int stepX = std::max(-most, std::min(most, dx));
+        const int stepY = std::max(-most, std::min(most, dy));
+        sendInput("move " + std::to_string(stepX) + " " + std::to_string(stepY));
+        dx -= stepX;
+        dy -= stepY;
+    }
+    syncInput();
+}
+
+void KWinSession::warpMouseTo(int x, int y)
+{
+    sendInput("warp " + std::to_string(x) + " " + std::to_string(y));
+    syncInput();
+}
+
+void KWinSession::resizeFrame(int width, int height)
+{
+    runScript(
+        "const found = workspace.clientList().filter(c => c.pid == " + std::to_string(program_) +
+        ");\n"
+        "if (found.length) { const g = found[0].frameGeometry;\n"
+        "  found[0].frameGeometry = {x: g.x, y: g.y, width: " +
+        std::to_string(width) + ", height: " + std::to_string(height) +
+        "}; }\n"
+        "print(MARKER + '{}');");
+}
+
+} // namespace e2e

@@ -1,0 +1,274 @@
+// The program as a native Wayland client on a headless KWin (KDE Plasma's compositor), with no X
+// display in reach: the Wayland walk, the same steps in the same order as on the other
+// compositors, with what a person must see after each. Each step's outcome goes to a results
+// file, from which the compatibility matrix renders the Wayland table. Where SDL or KWin is at
+// fault the step is a known fault with its reason, keyed on the SDL the program really loads,
+// and the lane fails the day the fault is gone.
+#include "kwin_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace e2e
+{
+namespace
+{
+
+// KWin's column in the Wayland table.
+constexpr const char *RESULTS_FILE = "/03-kwin.tsv";
+// How long the window must keep a look before it counts as the step's result.
+constexpr Seconds SETTLING = 400ms;
+
+enum class Want {
+    Normal,     // 800 × 600, normal, centred in the work area
+    Minimum,    // KWin's resize far below the canvas gives the canvas's size
+    Fitted,     // 800 × 450, normal
+    Maximized,  // the frame fills the work area
+    Fullscreen, // the window covers the output; the canvas letterboxed in it
+    Emulated,   // the same, at a display mode SDL emulates: 16:9 on screen within a pixel
+    Held,       // the pointer held at each edge of the canvas
+    Free,       // the pointer leaves the canvas again
+    Exited
+};
+
+struct Step {
+    const char *label;
+    const char *key; // none for the start and KWin's own resize
+    Want want;
+};
+
+const Step walk[] = {
+    {"start", nullptr, Want::Normal},
+    {"minimum", nullptr, Want::Minimum},
+    {"A", "a", Want::Fitted},
+    {"M", "m", Want::Maximized},
+    {"W", "w", Want::Normal},
+    {"F", "f", Want::Fullscreen},
+    {"E", "e", Want::Fullscreen},
+    {"Page Down", "Next", Want::Emulated},
+    {"Page Up", "Prior", Want::Emulated},
+    {"W", "w", Want::Normal},
+    {"Tab", "Tab", Want::Held},
+    {"Tab again", "Tab", Want::Free},
+    {"Escape", "Escape", Want::Exited},
+};
+
+// Along the middle row and the middle column of the window, the canvas where it belongs and dark
+// bars elsewhere, every pixel but those within `slack` of an edge of the canvas.
+::testing::AssertionResult showsTheCanvas(const Screenshot &shot, const Rect &client, int slack)
+{
+    const Rect canvas = canvasOnScreen(client);
+    std::ostringstream problem;
+    int wrong = 0;
+    const auto check = [&](int x, int y, int along, int low, int high) {
+        if (std::abs(along - low) < slack || std::abs(along - high) < slack)
+            return;
+        const Rgb seen = shot.at(x, y);
+        const Rgb expected = along >= low && along < high ? CANVAS : BARS;
+        if (!(seen == expected) && wrong++ < 4)
+            problem << "(" << x << ", " << y << ") is " << seen << ", not " << expected << "; ";
+    };
+    const int middleX = client.x + client.w / 2, middleY = client.y + client.h / 2;
+    for (int x = client.x; x < client.x + client.w; ++x)
+        check(x, middleY, x, canvas.x, canvas.x + canvas.w);
+    for (int y = client.y; y < client.y + client.h; ++y)
+        check(middleX, y, y, canvas.y, canvas.y + canvas.h);
+    if (wrong == 0 && shot.width > 0)
+        return ::testing::AssertionSuccess();
+    if (shot.width == 0)
+        problem << "no screenshot; ";
+    return ::testing::AssertionFailure()
+           << problem.str() << wrong << " pixels wrong, canvas expected at " << canvas;
+}
+
+class KWinLane : public ::testing::Test
+{
+  protected:
+    // The window as the step wants it, or why not.
+    std::string lookProblem(Want want, const KWinWindow &w)
+    {
+        if (!w.exists)
+            return "no window";
+        const Rect area = k.workArea(), screen = k.screen();
+        switch (want) {
+        case Want::Normal: {
+            const int left = area.x + (area.w - w.frame.w) / 2;
+            const int top = area.y + (area.h - w.frame.h) / 2;
+            if (w.client.w != 800 || w.client.h != 600 || w.fullscreen)
+                return "not an 800 x 600 normal window";
+            if (std::abs(w.frame.x - left) > 1 || std::abs(w.frame.y - top) > 1)
+                return "not centred in the work area " + describeRect(area);
+            return "";
+        }
+        case Want::Minimum:
+            return w.client.w == 400 && w.client.h == 225 && !w.fullscreen ? "" : "not 400 x 225";
+        case Want::Fitted:
+            return w.client.w == 800 && w.client.h == 450 && !w.fullscreen ? "" : "not 800 x 450";
+        case Want::Maximized:
+            return w.frame == area && !w.fullscreen
+                       ? ""
+                       : "not maximized over the work area " + describeRect(area);
+        case Want::Fullscreen:
+        case Want::Emulated:
+        case Want::Held:
+        case Want::Free:
+            if (want != Want::Held && want != Want::Free)
+                return w.client == screen && w.fullscreen
+                           ? ""
+                           : "not fullscreen over the output " + describeRect(screen);
+            return "";
+        case Want::Exited:
+            break;
+        }
+        return "";
+    }
+
+    static std::string describeRect(const Rect &r)
+    {
+        std::ostringstream out;
+        out << r;
+        return out.str();
+    }
+
+    // Waits until the window and the picture are as the step wants them and stay so.
+    std::string screenProblem(Want want, Seconds deadline)
+    {
+        std::string problem;
+        const auto right = [&] {
+            seen = k.programWindow();
+            problem = lookProblem(want, seen);
+            if (!problem.empty())
+                return false;
+            const int slack = want == Want::Emulated ? 1 : 0;
+            const ::testing::AssertionResult picture =
+                showsTheCanvas(k.screenshot(), seen.client, slack);
+            if (!picture)
+                problem = std::string("picture: ") + picture.message();
+            return bool(picture);
+        };
+        if (waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }, deadline))
+            return "";
+        std::ostringstream out;
+        out << problem << "; window " << seen;
+        return out.str();
+    }
+
+    // Pushes the pointer far in one direction, in small steps, and says where it stopped.
+    void push(int dx, int dy, int &px, int &py)
+    {
+        pushPointer([&](int byX, int byY) { k.moveMouseBy(byX, byY); },
+                    [&](int &atX, int &atY) { k.pointer(atX, atY); }, dx, dy, px, py);
+    }
+
+    std::string pointerProblem(Want want)
+    {
+        seen = k.programWindow();
+        const Rect c = canvasOnScreen(seen.client);
+        std::ostringstream problem;
+        int px = 0, py = 0;
+        if (want == Want::Free) {
+            if (!waitUntil([&] {
+                    push(0, 100, px, py);
+                    return py > c.y + c.h - 1;
+                }))
+                problem << "still held at (" << px << ", " << py << ")";
+            return problem.str();
+        }
+        // The hold is on once a push upwards stops at the canvas's top edge.
+        if (!waitUntil([&] {
+                k.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+                push(0, -100, px, py);
+                return py == c.y;
+            }))
+            problem << "up: (" << px << ", " << py << "); ";
+        push(-100, 0, px, py);
+        if (px != c.x)
+            problem << "left: (" << px << ", " << py << "); ";
+        push(100, 0, px, py);
+        if (px != c.x + c.w - 1)
+            problem << "right: (" << px << ", " << py << "); ";
+        push(0, 100, px, py);
+        if (py != c.y + c.h - 1)
+            problem << "down: (" << px << ", " << py << "); ";
+        if (!problem.str().empty())
+            problem << "canvas " << c;
+        return problem.str();
+    }
+
+    std::string problemAfter(const Step &step, Seconds deadline)
+    {
+        switch (step.want) {
+        case Want::Exited: {
+            const ProgramRun run = k.waitForExit();
+            seen = KWinWindow{};
+            if (run.exitStatus == 0 && run.standardOutput.empty())
+                return "";
+            return "did not exit with status 0: " + run.standardError;
+        }
+        case Want::Held:
+        case Want::Free:
+            return pointerProblem(step.want);
+        default:
+            return screenProblem(step.want, deadline);
+        }
+    }
+
+    void record(int number, const Step &step, const char *outcome, const std::string &note)
+    {
+        std::ostringstream look;
+        look << seen;
+        results << number << '\t' << step.label << '\t' << outcome << '\t' << note << '\t'
+                << (step.want == Want::Exited ? "" : look.str()) << std::endl;
+    }
+
+    KWinSession k;
+    std::ofstream results;
+    KWinWindow seen{};
+};
+
+TEST_F(KWinLane, WalksThroughTheWindowModes)
+{
+    std::filesystem::create_directories(WAYLAND_RESULTS_DIR);
+    results.open(std::string(WAYLAND_RESULTS_DIR) + RESULTS_FILE);
+    k.startCompositor();
+    k.launchProgram();
+    const LoadedSdl sdl = loadedSdlOf(k.programPid());
+    results << "wm\t" << k.compositorName() << "\nsdl\t" << describe(sdl) << std::endl;
+
+    int number = 0;
+    for (const Step &step : walk) {
+        ++number;
+        if (!k.programRunning() && step.want != Want::Exited) {
+            ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
+            record(number, step, "not-reached", "the program is gone");
+            continue;
+        }
+        if (step.key)
+            k.pressKey(step.key);
+        if (step.want == Want::Minimum)
+            k.resizeFrame(200, 100);
+        const std::string problem = problemAfter(step, DEADLINE);
+        if (!problem.empty()) {
+            ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
+            record(number, step, "fail", problem);
+        } else {
+            record(number, step, "pass", "");
+        }
+        // Back to the start's size, so that A has something to fit.
+        if (step.want == Want::Minimum) {
+            const KWinWindow w = k.programWindow();
+            k.resizeFrame(w.frame.w - w.client.w + 800, w.frame.h - w.client.h + 600);
+            EXPECT_TRUE(waitUntil([&] {
+                const KWinWindow now = k.programWindow();
+                return now.client.w == 800 && now.client.h == 600;
+            })) << k.programWindow();
+        }
+    }
+}
+
+} // namespace
+} // namespace e2e
