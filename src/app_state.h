@@ -36,6 +36,8 @@ struct AppState {
     WindowMode windowMode;          // the mode the window was last put in; window_modes
     std::uint32_t displayModeIndex; // index into display 0's mode list, largest first; moved by
                                     // window_modes on Page Up and Page Down, never reset
+    bool maximizePending;           // M on Wayland: the window is maximized after the next
+                                    // frame, which shows it at the normal size; window_modes
     bool mouseConfined;             // whether Tab holds the pointer in the canvas;
                                     // mouse_confinement
     bool displayModesEmulated;      // whether SDL emulates exclusive fullscreen's display modes

@@ -109,10 +109,12 @@ void runEventLoop()
     for (;;) {
         if (appState.quitSignal != 0)
             shutDown();
-        if (SDL_PollEvent(&appState.polledEvent) == 1)
+        if (SDL_PollEvent(&appState.polledEvent) == 1) {
             dispatchEvent();
-        else
+        } else {
             drawFrame();
+            maximizeAfterTheFrame();
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "x11_mode_switch_guard.h"
 
 #include <cstdint>
+#include <cstring>
 
 // The display whose modes exclusive fullscreen steps through, wherever the window stands.
 constexpr int DISPLAY_INDEX = 0;
@@ -101,7 +102,9 @@ void enterWindowed()
     resetWindowGeometry();
 }
 
-// Maximizes from the centred default window, so that restoring later comes back to it.
+// Maximizes from the centred default window, so that restoring later comes back to it. A Wayland
+// compositor restores the size it last showed (KWin does), and SDL 2.26 sends a new size only
+// with the next frame: there the window is maximized after that frame, not with it.
 void enterMaximized()
 {
     Uint32 flags;
@@ -109,7 +112,19 @@ void enterMaximized()
         return;
     leaveFullscreen(flags);
     resetWindowGeometry();
-    SDL_MaximizeWindow(appState.mainWindow);
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+        appState.maximizePending = true;
+    else
+        SDL_MaximizeWindow(appState.mainWindow);
+}
+
+void maximizeAfterTheFrame()
+{
+    if (!appState.maximizePending)
+        return;
+    appState.maximizePending = false;
+    if (appState.windowMode == WindowMode::Maximized)
+        SDL_MaximizeWindow(appState.mainWindow);
 }
 
 void enterDesktopFullscreen()

@@ -4,6 +4,8 @@
 
 void enterWindowed();
 void enterMaximized();
+// Called after each frame: carries out an M that waited for it.
+void maximizeAfterTheFrame();
 void enterDesktopFullscreen();
 void enterExclusiveFullscreen();
 void fitWindowToContent();

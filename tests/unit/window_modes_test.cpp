@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "program_test.h"
 #include "sdl_stand_in.h"
+#include "window_modes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ const char *const RESTORE = "SDL_RestoreWindow(window)";
 const char *const SIZE_800_600 = "SDL_SetWindowSize(window, 800, 600)";
 const char *const CENTRE = "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)";
 const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
+const char *const WHICH_DRIVER = "SDL_GetCurrentVideoDriver()";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
 // Exclusive fullscreen is kept through a focus loss from the switch until the next key press.
@@ -112,10 +114,10 @@ const Transition transitions[] = {
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
     {EXCLUSIVE, W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
     // M: maximizes from the centred 800 × 600 window, without restoring first
-    {WINDOWED,  M, {FLAGS, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {WINDOWED,  M, {FLAGS, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
     {MAXIMIZED, M, {}, MAXIMIZED},
-    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
-    {EXCLUSIVE, M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
+    {EXCLUSIVE, M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
     // F
     {WINDOWED,  F, {FLAGS, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     {MAXIMIZED, F, {FLAGS, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
@@ -153,7 +155,7 @@ const Transition transitions[] = {
     // leaves both, and maximizing never restores first.
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
     {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
-    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
+    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
     {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
 // clang-format on
@@ -231,6 +233,51 @@ TEST_F(WindowModes, TitleBarMaximizeIsFollowed)
     press(W.event);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, RESTORE, SIZE_800_600, CENTRE));
 }
+
+// On Wayland, M asks for the normal window's size and maximizes only after the next frame has
+// shown that size: the compositor restores the size it last showed, not the size asked for
+// with the maximize. A key that leaves Maximized before that frame cancels the maximize.
+struct MOnWayland {
+    const char *name;
+    std::vector<NamedEvent> beforeTheFrame;
+    Calls afterTheFrame;
+    WindowMode to;
+};
+
+std::ostream &operator<<(std::ostream &out, const MOnWayland &m)
+{
+    return out << m.name;
+}
+
+class MaximizeOnWayland : public WindowModes, public ::testing::WithParamInterface<MOnWayland>
+{
+};
+
+TEST_P(MaximizeOnWayland, WaitsForTheFrameThatShowsTheNormalSize)
+{
+    const MOnWayland &m = GetParam();
+    standIn::script.videoDriver = "wayland";
+    for (const NamedEvent &input : m.beforeTheFrame)
+        press(input.event);
+    EXPECT_THAT(standIn::calls(), ::testing::Not(::testing::Contains(MAXIMIZE)));
+    standIn::clearCalls();
+    maximizeAfterTheFrame();
+    maximizeAfterTheFrame();
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(m.afterTheFrame));
+    EXPECT_EQ(appState.windowMode, m.to);
+}
+
+const MOnWayland mOnWayland[] = {
+    {"M", {M}, {MAXIMIZE}, WindowMode::Maximized},
+    {"M_then_W", {M, W}, {}, WindowMode::Windowed},
+    {"M_then_F", {M, F}, {}, WindowMode::DesktopFullscreen},
+    {"W_alone", {W}, {}, WindowMode::Windowed},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MaximizeOnWayland, ::testing::ValuesIn(mOnWayland),
+                         [](const ::testing::TestParamInfo<MOnWayland> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // M that the window manager left undone (sway keeps a floating window as it is, and SDL 3
 // reports no restore): A judges from the flags SDL holds for the window, so a window that is
