@@ -270,5 +270,56 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
     }
 }
 
+// W from maximized gives the normal 800 × 600 window whatever size KWin showed before M (the
+// walk has A's 800 × 450 there): KWin restores the size it last showed, so M must show
+// 800 × 600 before it maximizes.
+struct SizeBeforeM {
+    const char *name;
+    int frameWidth, frameHeight; // asked of KWin, as dragging the corner does
+};
+
+std::ostream &operator<<(std::ostream &out, const SizeBeforeM &s)
+{
+    return out << s.name;
+}
+
+class WFromMaximized : public ::testing::TestWithParam<SizeBeforeM>
+{
+  protected:
+    KWinSession k;
+};
+
+TEST_P(WFromMaximized, ComesBackAt800By600Centred)
+{
+    const SizeBeforeM &size = GetParam();
+    k.startCompositor();
+    k.launchProgram();
+    const KWinWindow start = k.programWindow();
+    k.resizeFrame(size.frameWidth, size.frameHeight);
+    ASSERT_TRUE(waitUntil([&] { return !(k.programWindow().client == start.client); }))
+        << k.programWindow();
+    k.pressKey("m");
+    ASSERT_TRUE(waitUntil([&] { return k.programWindow().frame == k.workArea(); }))
+        << k.programWindow();
+    k.pressKey("w");
+    KWinWindow seen{};
+    EXPECT_TRUE(waitUntil([&] {
+        seen = k.programWindow();
+        return seen.frame == start.frame && seen.client == start.client &&
+               holdsThroughout([&] { return k.programWindow().client == start.client; }, SETTLING);
+    })) << seen
+        << ", expected " << start;
+}
+
+const SizeBeforeM sizesBeforeM[] = {
+    {"KWin_resize_to_the_minimum", 200, 100},
+    {"KWin_resize_wider_and_taller", 1200, 800},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WFromMaximized, ::testing::ValuesIn(sizesBeforeM),
+                         [](const ::testing::TestParamInfo<SizeBeforeM> &info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace e2e
