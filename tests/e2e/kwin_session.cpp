@@ -98,17 +98,21 @@ void KWinSession::startCompositor()
     if (!connection_ || !dbus_bus_register(connection_, &error))
         throw std::runtime_error("the D-Bus session did not start: " +
                                  readFile(logDir_ + "/dbus.err"));
+    // A bus that goes away must fail the test, not end the test program.
+    dbus_connection_set_exit_on_disconnect(connection_, FALSE);
 
     // The installed KWin carries a file capability, which a container refuses to grant; a copy
     // has none and needs none.
     const std::string kwin = logDir_ + "/bin/kwin_wayland";
     fs::create_directories(logDir_ + "/bin");
     fs::copy_file(KWIN, kwin);
-    compositor_ = spawn({kwin, "--virtual", "--width", "1920", "--height", "1080",
-                         "--no-lockscreen", "--socket", SOCKET},
-                        environment({"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
-                                     "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"}),
-                        logDir_ + "/kwin", -1, true);
+    compositor_ =
+        spawn({kwin, "--virtual", "--width", "1920", "--height", "1080", "--no-lockscreen",
+               "--socket", SOCKET},
+              // Its screenshots' files in the session's folder, which goes at the end.
+              environment({"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                           "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1", "TMPDIR=" + logDir_}),
+              logDir_ + "/kwin", -1, true);
     const bool ready = waitUntil([&] {
         return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
                                       dbus_bus_name_has_owner(connection_, SERVICE, nullptr) &&

@@ -114,17 +114,12 @@ class KWinLane : public ::testing::Test
                        : "not maximized over the work area " + describeRect(area);
         case Want::Fullscreen:
         case Want::Emulated:
-        case Want::Held:
-        case Want::Free:
-            if (want != Want::Held && want != Want::Free)
-                return w.client == screen && w.fullscreen
-                           ? ""
-                           : "not fullscreen over the output " + describeRect(screen);
+            return w.client == screen && w.fullscreen
+                       ? ""
+                       : "not fullscreen over the output " + describeRect(screen);
+        default: // the pointer's steps and the exit are judged elsewhere
             return "";
-        case Want::Exited:
-            break;
         }
-        return "";
     }
 
     static std::string describeRect(const Rect &r)
