@@ -14,11 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -434,6 +436,40 @@ Screenshot WaylandSession::screenshot(const std::string &output)
     return shot;
 }
 
+// The trace's lines: "-> wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 800, 600, 3200,
+// 1)", "-> xdg_wm_base@9.get_xdg_surface(new id xdg_surface@38, wl_surface@30)" and
+// "-> wl_surface@30.attach(wl_buffer@37, 0, 0)". Buffer ids are reused, so each creation counts
+// from where it is.
+Rect WaylandSession::drawnSize()
+{
+    std::istringstream trace(readFile(logDir_ + "/program.err"));
+    std::map<std::string, Rect> buffers;
+    std::string line, window;
+    Rect drawn{0, 0, 0, 0};
+    auto after = [&](const std::string &marker) {
+        const size_t at = line.find(marker);
+        return at == std::string::npos ? std::string() : line.substr(at + marker.size());
+    };
+    while (std::getline(trace, line)) {
+        std::string rest;
+        if (!(rest = after(".create_buffer(new id ")).empty()) {
+            std::string id;
+            int offset = 0, width = 0, height = 0;
+            std::replace(rest.begin(), rest.end(), ',', ' ');
+            std::istringstream(rest) >> id >> offset >> width >> height;
+            buffers[id] = Rect{0, 0, width, height};
+        } else if (!(rest = after(".get_xdg_surface(new id ")).empty()) {
+            const size_t comma = rest.find(", ");
+            window = rest.substr(comma + 2, rest.find(')') - comma - 2);
+        } else if (!window.empty() && !(rest = after("-> " + window + ".attach(")).empty()) {
+            const std::string id = rest.substr(0, rest.find(','));
+            if (buffers.count(id))
+                drawn = buffers[id];
+        }
+    }
+    return drawn;
+}
+
 bool WaylandSession::pointer(int &x, int &y)
 {
     const Screenshot shot = screenshot();
@@ -523,6 +559,20 @@ void WaylandSession::warpMouseTo(int x, int y)
     if (shown)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << problem.str();
+}
+
+::testing::AssertionResult showsTheModeWithTheCanvas16By9(WaylandSession &w, int modeWidth,
+                                                          int modeHeight)
+{
+    const Rect mode{0, 0, modeWidth, modeHeight};
+    if (!waitUntil([&] { return w.drawnSize() == mode; }))
+        return ::testing::AssertionFailure()
+               << "the program draws at " << w.drawnSize() << ", not at the mode's " << mode;
+    ::testing::AssertionResult picture = ::testing::AssertionSuccess();
+    // The compositor shows the new drawing a frame after the trace tells of it: a picture right
+    // only until then is the mode before.
+    holdsThroughout([&] { return bool(picture = showsTheCanvasLetterboxed(w, true)); });
+    return picture;
 }
 
 } // namespace e2e

@@ -75,6 +75,10 @@ class WaylandSession
     double outputScale(const std::string &name = ""); // output pixels per window unit
     int compositorVersion(); // sway's major and minor version as 100 × major + minor: 107
     Screenshot screenshot(const std::string &output = ""); // the whole layout, or one output
+    // The size of the last buffer the program attached to its window, from the protocol trace
+    // of a program launched with WAYLAND_DEBUG=client: the size SDL draws at, which differs from
+    // the window's in an emulated display mode. 0 × 0 where none is seen.
+    Rect drawnSize();
     // Where the pointer is, from the marker in a screenshot; false where none is seen.
     bool pointer(int &x, int &y);
 
@@ -105,5 +109,11 @@ class WaylandSession
 // compositor stretches a drawing of another size over the window (an emulated display mode),
 // pixels within one of an edge may show either side.
 ::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, bool stretched = false);
+
+// In an emulated display mode of this size: once the program draws at the mode's size (traced,
+// see drawnSize), the screen keeps showing the canvas in the window's letterbox, within a pixel,
+// however SDL stretches the drawing over the window.
+::testing::AssertionResult showsTheModeWithTheCanvas16By9(WaylandSession &w, int modeWidth,
+                                                          int modeHeight);
 
 } // namespace e2e

@@ -199,7 +199,8 @@ class EmulatedModes : public ::testing::TestWithParam<StretchedOutput>
 TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
 {
     w.startCompositor(GetParam().output);
-    w.launchProgram();
+    // Traced: the buffers the program attaches tell when it draws at the next mode.
+    w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
     const std::vector<ModeSize> modes =
         sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
     ASSERT_GE(modes.size(), 3u) << "SDL lists too few display modes";
@@ -213,8 +214,13 @@ TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
         if (!waitUntil([&] { return w.clientRect() == output && w.isFullscreen(); }))
             return ::testing::AssertionFailure()
                    << "window " << w.clientRect() << ", not fullscreen over " << output;
-        return showsTheCanvasLetterboxed(w, true)
+        return showsTheModeWithTheCanvas16By9(w, modes[index].w, modes[index].h)
                << " (mode " << index << ": " << modes[index].w << " x " << modes[index].h << ")";
+    };
+
+    auto drawsMode = [&](size_t index) {
+        const Rect mode{0, 0, modes[index].w, modes[index].h};
+        return w.drawnSize() == mode;
     };
 
     w.pressKey("e");
@@ -225,11 +231,15 @@ TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
     }
     // Past the last mode, Page Down does nothing.
     w.pressKey("Next");
-    EXPECT_TRUE(holdsThroughout([&] { return bool(showsMode(modes.size() - 1)); }));
-    for (size_t i = modes.size() - 1; i-- > 0;) {
+    EXPECT_TRUE(holdsThroughout([&] { return drawsMode(modes.size() - 1); })) << w.drawnSize();
+    // Back up, each mode drawn in turn; the picture of each was seen on the way down.
+    for (size_t i = modes.size() - 1; i-- > 1;) {
         w.pressKey("Prior");
-        ASSERT_TRUE(showsMode(i));
+        ASSERT_TRUE(waitUntil([&] { return drawsMode(i); }))
+            << w.drawnSize() << ", not mode " << i << ": " << modes[i].w << " x " << modes[i].h;
     }
+    w.pressKey("Prior");
+    ASSERT_TRUE(showsMode(0));
     EXPECT_EQ(w.outputMode(), output);
     w.pressKey("w");
     EXPECT_TRUE(waitUntil([&] {
