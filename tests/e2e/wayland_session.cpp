@@ -89,6 +89,39 @@ void writeMarkerCursorTheme(const std::string &iconsDir, const std::vector<std::
             .write(reinterpret_cast<const char *>(words), sizeof words);
 }
 
+// As root the program runs as nobody, who cannot reach a library under root's home, where the
+// test command builds SDL 2.32 and sdl2-compat: the program would load the system's SDL instead.
+// The SDL this test process maps (the build's, as linked) is copied, with every libSDL2 and
+// libSDL3 file beside it, into the session's directory, and put first on the program's library
+// path. Nothing is copied for the system's own SDL.
+static std::string sessionCopyOfSdl(const std::string &runtimeDir)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line, library;
+    while (std::getline(maps, line)) {
+        const size_t at = line.find('/');
+        if (at != std::string::npos && line.find("/libSDL2", at) != std::string::npos) {
+            library = line.substr(at);
+            break;
+        }
+    }
+    if (!asRoot() || library.empty() || library.rfind("/usr/", 0) == 0)
+        return "";
+    const std::string copies = runtimeDir + "/lib";
+    fs::create_directories(copies);
+    for (const fs::directory_entry &entry :
+         fs::directory_iterator(fs::path(library).parent_path())) {
+        const std::string name = entry.path().filename();
+        if (name.rfind("libSDL2", 0) == 0 || name.rfind("libSDL3", 0) == 0)
+            // Links stay links, so that the files keep the names that tell their versions.
+            fs::copy(entry.path(), copies + "/" + name,
+                     fs::copy_options::copy_symlinks | fs::copy_options::overwrite_existing);
+    }
+    fs::permissions(copies, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec |
+                                fs::perms::group_read | fs::perms::group_exec);
+    return copies;
+}
+
 // ---- Processes ----
 
 // Whether a process the session started has ended; reaped, it is forgotten.
@@ -214,6 +247,9 @@ void WaylandSession::launchProgram(const std::string &program,
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     std::vector<std::string> variables = {"XCURSOR_THEME=marker"};
+    const std::string sdl = sessionCopyOfSdl(runtimeDir_);
+    if (!sdl.empty())
+        variables.push_back("LD_LIBRARY_PATH=" + sdl);
     variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<std::string> command = tool;
     command.push_back(copy);
