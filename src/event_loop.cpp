@@ -52,14 +52,22 @@ static void initialiseVideo()
         abandonStartUp("no display to open a window on", nullptr);
 }
 
+// SDL 3's name, which sdl2-compat passes on; SDL 2 has no macro for it.
+constexpr const char *WAYLAND_SCALE_TO_DISPLAY = "SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY";
+
 void startUp()
 {
-    // The one hint the program sets for the whole run, read by SDL on Windows only: with it SDL
-    // declares the program per-monitor DPI aware, so Windows does not stretch its picture, and
-    // keeps window sizes in scaled units as on Wayland and macOS. Without it SDL measures a
-    // DPI-aware window in physical pixels, and 800 × 600 would be a small window at 200 %. An
-    // environment variable of the same name still overrides it.
+    // The two hints the program sets for the whole run, both about window sizes on a scaled
+    // display. SDL reads the first on Windows only: with it SDL declares the program per-monitor
+    // DPI aware, so Windows does not stretch its picture, and keeps window sizes in scaled units
+    // as on Wayland and macOS; without it SDL measures a DPI-aware window in physical pixels, and
+    // 800 × 600 would be a small window at 200 %. An environment variable of the same name still
+    // overrides it. The second is for sdl2-compat on Wayland, which otherwise measures every
+    // window in the output's pixels, as programs made for X11 alone expect; this one draws at the
+    // output's pixels itself. sdl2-compat sets its own value inside SDL_Init, so the program's
+    // must outrank it; SDL 2 has no such hint and passes over it.
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    SDL_SetHintWithPriority(WAYLAND_SCALE_TO_DISPLAY, "0", SDL_HINT_OVERRIDE);
     catchQuitSignals();
     initialiseVideo();
 

@@ -62,6 +62,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
     startUp();
     std::vector<std::string> expected = {
         "SDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")",
+        "SDL_SetHintWithPriority(\"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY\", \"0\", 2)",
         "SDL_Init(0x20)",
         "SDL_GetHint(\"SDL_VIDEODRIVER\")",
         "SDL_GetCurrentVideoDriver()",
@@ -191,10 +192,12 @@ TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
             startUp();
         },
         ExitedWithCode(1),
-        AllOf(StartsWith(std::string(c.message) +
-                         "\nSDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")\n"
-                         "SDL_Init(0x20)\n"),
-              EndsWith(c.lastCalls)));
+        AllOf(
+            StartsWith(std::string(c.message) +
+                       "\nSDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")\n"
+                       "SDL_SetHintWithPriority(\"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY\", \"0\", 2)\n"
+                       "SDL_Init(0x20)\n"),
+            EndsWith(c.lastCalls)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailureDeathTest, ::testing::ValuesIn(failureCases),

@@ -217,6 +217,12 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
     return SDL_TRUE;
 }
 
+SDL_bool SDL_SetHintWithPriority(const char *hint, const char *value, SDL_HintPriority priority)
+{
+    note("SDL_SetHintWithPriority(\"%s\", \"%s\", %d)", hint, value, static_cast<int>(priority));
+    return SDL_TRUE;
+}
+
 SDL_bool SDL_ResetHint(const char *hint)
 {
     note("SDL_ResetHint(\"%s\")", hint);
