@@ -83,7 +83,8 @@ void endFullscreenHoldOnFocusLoss()
 {
     if (!appState.fullscreenHeldOnFocusLoss)
         return;
-    SDL_ResetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    // No value is SDL's default again (SDL_ResetHint would need SDL 2.24).
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, nullptr);
     appState.fullscreenHeldOnFocusLoss = false;
 }
 

@@ -213,19 +213,16 @@ const char *SDL_GetHint(const char *hint)
 
 SDL_bool SDL_SetHint(const char *hint, const char *value)
 {
-    note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
+    if (value)
+        note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
+    else
+        note("SDL_SetHint(\"%s\", NULL)", hint);
     return SDL_TRUE;
 }
 
 SDL_bool SDL_SetHintWithPriority(const char *hint, const char *value, SDL_HintPriority priority)
 {
     note("SDL_SetHintWithPriority(\"%s\", \"%s\", %d)", hint, value, static_cast<int>(priority));
-    return SDL_TRUE;
-}
-
-SDL_bool SDL_ResetHint(const char *hint)
-{
-    note("SDL_ResetHint(\"%s\")", hint);
     return SDL_TRUE;
 }
 

@@ -33,7 +33,7 @@ const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)"
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
 // Exclusive fullscreen is kept through a focus loss from the switch until the next key press.
 const char *const HOLD_FULLSCREEN = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\")";
-const char *const END_HOLD = "SDL_ResetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\")";
+const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", NULL)";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
