@@ -160,14 +160,18 @@ void MutterSession::startCompositor()
                                  readFile(logDir_ + "/input.err"));
 
     // One consumer of the cast for the whole session, writing every frame (at most ten a second)
-    // to its own file: mutter can stall for seconds each time a consumer comes or goes.
-    capture_ =
-        spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
-               "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!", "video/x-raw,format=RGB",
-               "!", "multifilesink", "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
-              environment(), logDir_ + "/capture");
-    if (!waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE) ||
-        capture_ < 0)
+    // to its own file: mutter can stall for seconds each time a consumer comes or goes. Now and
+    // then (seen on a loaded machine) the stream's format is not agreed as the consumer joins,
+    // and gst-launch ends at once ("not-negotiated"): another consumer is started then.
+    for (int attempt = 0; attempt < 3 && capture_ < 0; ++attempt) {
+        capture_ = spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
+                          "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!",
+                          "video/x-raw,format=RGB", "!", "multifilesink",
+                          "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
+                         environment(), logDir_ + "/capture");
+        waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE);
+    }
+    if (newestFrame() < 0 || capture_ < 0)
         throw std::runtime_error("the screen cast shows no frame: " +
                                  readFile(logDir_ + "/capture.err"));
 
