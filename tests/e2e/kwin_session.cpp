@@ -26,16 +26,6 @@ constexpr const char *SERVICE = "org.kde.KWin";
 // that would leave a confined region whole, as it would a real mouse's.
 constexpr int MOTION_STEP = 5;
 
-static bool ended(pid_t &pid)
-{
-    if (pid <= 0)
-        return true;
-    if (waitpid(pid, nullptr, WNOHANG) != pid)
-        return false;
-    pid = -1;
-    return true;
-}
-
 KWinSession::KWinSession()
 {
     signal(SIGPIPE, SIG_IGN);

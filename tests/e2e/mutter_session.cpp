@@ -27,16 +27,6 @@ constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
 
-static bool ended(pid_t &pid)
-{
-    if (pid <= 0)
-        return true;
-    if (waitpid(pid, nullptr, WNOHANG) != pid)
-        return false;
-    pid = -1;
-    return true;
-}
-
 MutterSession::MutterSession()
 {
     // A write to the input client after it died must fail, not end the test run.

@@ -124,17 +124,6 @@ static std::string sessionCopyOfSdl(const std::string &runtimeDir)
 
 // ---- Processes ----
 
-// Whether a process the session started has ended; reaped, it is forgotten.
-static bool ended(pid_t &pid)
-{
-    if (pid <= 0)
-        return true;
-    if (waitpid(pid, nullptr, WNOHANG) != pid)
-        return false;
-    pid = -1;
-    return true;
-}
-
 WaylandSession::WaylandSession()
 {
     // A write to the input client after it died must fail, not end the test run.

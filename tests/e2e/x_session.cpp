@@ -283,6 +283,16 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
 
 // Ends a process the fixture started, with its process group if it leads one: politely, then
 // for certain.
+bool ended(pid_t &pid)
+{
+    if (pid <= 0)
+        return true;
+    if (waitpid(pid, nullptr, WNOHANG) != pid)
+        return false;
+    pid = -1;
+    return true;
+}
+
 void stop(pid_t &pid)
 {
     if (pid <= 0)

@@ -221,6 +221,8 @@ pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::st
 // Ends a process the fixture started, with its process group if it leads one: politely, then for
 // certain.
 void stop(pid_t &pid);
+// Whether a process the fixture started has ended (or none was started); reaped, it is forgotten.
+bool ended(pid_t &pid);
 std::string readFile(const std::string &path);
 
 // Whether a child process still runs; once it has ended, its pid is forgotten and its exit status
