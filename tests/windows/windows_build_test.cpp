@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -98,21 +99,58 @@ class UnpackedZip : public ::testing::Test
     static inline CommandRun listing, unpackStatus;
 };
 
-TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeAndBothLicences)
+TEST_F(UnpackedZip, HoldsOneFolderWithTheProgramSdlTheReadmeItsDocsAndBothLicences)
 {
     std::set<std::string> entries;
     std::istringstream lines(listing.output);
     for (std::string line; std::getline(lines, line);)
         entries.insert(line);
-    const std::set<std::string> expected = {
+    std::set<std::string> expected = {
         "window-modes-demo/",
         "window-modes-demo/window-modes-demo.exe",
         "window-modes-demo/SDL2.dll",
         "window-modes-demo/README.md",
         "window-modes-demo/LICENSE.txt",
         "window-modes-demo/LICENSE-SDL2.txt",
+        "window-modes-demo/docs/",
     };
+    for (const fs::directory_entry &doc : fs::directory_iterator(DOCS_PATH))
+        expected.insert("window-modes-demo/docs/" + doc.path().filename().string());
     EXPECT_EQ(entries, expected);
+}
+
+// The relative links of a Markdown text, without their #anchors: [text](target).
+std::set<std::string> relativeLinks(const std::string &markdown)
+{
+    std::set<std::string> links;
+    for (size_t at = markdown.find("]("); at != std::string::npos; at = markdown.find("](", at)) {
+        at += 2;
+        const std::string target = markdown.substr(at, markdown.find_first_of(")#", at) - at);
+        if (!target.empty() && target.find("://") == std::string::npos &&
+            target.rfind("mailto:", 0) != 0)
+            links.insert(target);
+    }
+    return links;
+}
+
+TEST(RelativeLinks, AreTheTargetsOfMarkdownLinksWithoutAnchorsOrAddresses)
+{
+    EXPECT_EQ(relativeLinks("See [a](docs/a.md), [b](docs/b.md#part), [c](#top), "
+                            "[d](https://example.org/x.md), ![e](docs/e.png)."),
+              (std::set<std::string>{"docs/a.md", "docs/b.md", "docs/e.png"}));
+}
+
+TEST_F(UnpackedZip, EveryLinkOfItsReadmeAndDocsLeadsToAFileInTheZip)
+{
+    std::vector<fs::path> texts = {folder() / "README.md"};
+    for (const fs::directory_entry &doc : fs::directory_iterator(folder() / "docs"))
+        if (doc.path().extension() == ".md")
+            texts.push_back(doc.path());
+    for (const fs::path &text : texts)
+        for (const std::string &link : relativeLinks(readFile(text)))
+            EXPECT_TRUE(fs::is_regular_file(text.parent_path() / link))
+                << fs::relative(text, folder()) << " links to " << link
+                << ", which the zip does not hold";
 }
 
 TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAndLicenceAsTheyStand)
@@ -121,8 +159,15 @@ TEST_F(UnpackedZip, HoldsTheProgramAsBuiltAndTheReadmeAndLicenceAsTheyStand)
     EXPECT_FALSE(program.empty());
     EXPECT_TRUE(program == readFile(fs::path(WINDOWS_BUILD_DIR) / "window-modes-demo.exe"))
         << "the zip's program is not the one built last";
-    EXPECT_TRUE(readFile(folder() / "README.md") == readFile(README_PATH))
-        << "the zip's README is not the checkout's";
+    std::string readme = readFile(README_PATH);
+    for (size_t at = readme.find("](LICENSE)"); at != std::string::npos;
+         at = readme.find("](LICENSE)", at))
+        readme.replace(at, 10, "](LICENSE.txt)");
+    EXPECT_TRUE(readFile(folder() / "README.md") == readme)
+        << "the zip's README is not the checkout's with its licence as LICENSE.txt";
+    for (const fs::directory_entry &doc : fs::directory_iterator(DOCS_PATH))
+        EXPECT_TRUE(readFile(folder() / "docs" / doc.path().filename()) == readFile(doc.path()))
+            << "the zip's docs/" << doc.path().filename().string() << " is not the checkout's";
     EXPECT_TRUE(readFile(folder() / "LICENSE.txt") == readFile(LICENSE_PATH))
         << "the zip's licence is not the checkout's";
 }
