@@ -1,10 +1,12 @@
 // The four window modes, the keys that switch between them, the window manager's maximize and
 // restore, and the display modes of exclusive fullscreen. Nothing here computes geometry of its
-// own: SDL reports each resulting size change as an event, and the content rectangle follows it.
+// own: SDL reports each resulting size change as an event, and the content rectangle follows it,
+// and where the screen stretches the window, it follows each mode change as well.
 #include "window_modes.h"
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "mouse_confinement.h"
 #include "x11_mode_switch_guard.h"
 
 #include <cstdint>
@@ -88,6 +90,19 @@ void endFullscreenHoldOnFocusLoss()
     appState.fullscreenHeldOnFocusLoss = false;
 }
 
+// Where SDL stretches exclusive fullscreen over the display (Wayland), going in or out of it
+// changes how the canvas is drawn even when the window keeps its size (E at a mode of the
+// window's own size, or W from there), and then no size change comes to say so.
+static void followTheStretch()
+{
+    if (!appState.displayModesEmulated)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(appState.mainWindow, &width, &height);
+    recomputeContentRect(width, height);
+    refreshMouseConfinement();
+}
+
 static bool sameDisplayMode(const SDL_DisplayMode &a, const SDL_DisplayMode &b)
 {
     return a.w == b.w && a.h == b.h && a.refresh_rate == b.refresh_rate && a.format == b.format;
@@ -101,6 +116,7 @@ void enterWindowed()
     leaveFullscreen(flags);
     leaveMaximized(flags);
     resetWindowGeometry();
+    followTheStretch();
 }
 
 // Maximizes from the centred default window, so that restoring later comes back to it. A Wayland
@@ -113,6 +129,7 @@ void enterMaximized()
         return;
     leaveFullscreen(flags);
     resetWindowGeometry();
+    followTheStretch();
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
         appState.maximizePending = true;
     else
@@ -137,6 +154,7 @@ void enterDesktopFullscreen()
     leaveMaximized(flags);
     resetWindowGeometry();
     SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    followTheStretch();
 }
 
 // The window underneath keeps its size and place; the display mode is set before going
@@ -151,6 +169,7 @@ void enterExclusiveFullscreen()
     moveOntoTheModesDisplay();
     readChosenDisplayMode();
     switchToChosenDisplayMode();
+    followTheStretch();
 }
 
 // A window manager may leave M undone (i3 has no maximized state, sway does not maximize a
@@ -204,6 +223,7 @@ void stepDisplayMode(int delta)
     SDL_SetWindowFullscreen(appState.mainWindow, 0);
     moveOntoTheModesDisplay();
     switchToChosenDisplayMode();
+    followTheStretch();
 }
 
 // Keeps the mode right when the user maximizes or restores through the window manager. The

@@ -249,6 +249,53 @@ TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
     EXPECT_TRUE(showsTheCanvasLetterboxed(w));
 }
 
+// E at a mode of the window's own size changes how the screen shows the window but not its
+// size, so no size change comes; nor does one when W leaves that mode for the same size.
+TEST_P(EmulatedModes, EAtTheWindowsOwnSizeStretchesForTheOutputAndWLetterboxesAgain)
+{
+    w.startCompositor(GetParam().output);
+    w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
+    size_t windowSized = 0;
+    while (windowSized < modes.size() &&
+           !(modes[windowSized].w == 800 && modes[windowSized].h == 600))
+        ++windowSized;
+    ASSERT_LT(windowSized, modes.size()) << "SDL lists no 800 x 600 mode";
+    const Rect output = w.outputMode();
+    auto inWindowSizedMode = [&] {
+        if (!waitUntil([&] {
+                return w.clientRect() == output && w.isFullscreen() &&
+                       w.drawnSize() == Rect{0, 0, 800, 600};
+            }))
+            return ::testing::AssertionFailure()
+                   << "window " << w.clientRect() << " drawn at " << w.drawnSize()
+                   << ", not fullscreen at 800 x 600";
+        return showsTheModeWithTheCanvas16By9(w, 800, 600);
+    };
+    auto inTheWindow = [&] {
+        if (!waitUntil([&] {
+                const Rect client = w.clientRect();
+                return client.w == 800 && client.h == 600 && !w.isFullscreen();
+            }))
+            return ::testing::AssertionFailure() << "window " << w.clientRect();
+        return showsTheCanvasLetterboxed(w);
+    };
+
+    w.pressKey("e");
+    for (size_t i = 1; i <= windowSized; ++i) {
+        w.pressKey("Next");
+        const Rect mode{0, 0, modes[i].w, modes[i].h};
+        ASSERT_TRUE(waitUntil([&] { return w.drawnSize() == mode; }))
+            << w.drawnSize() << ", not mode " << i << ": " << mode;
+    }
+    ASSERT_TRUE(inWindowSizedMode());
+    w.pressKey("w");
+    EXPECT_TRUE(inTheWindow()) << " after W from E at 800 x 600";
+    w.pressKey("e");
+    EXPECT_TRUE(inWindowSizedMode()) << " after E at 800 x 600 from the 800 x 600 window";
+}
+
 const StretchedOutput stretchedOutputs[] = {
     {{1920, 1080, "1"}, "16:9 output: 16:10 and 4:3 modes fill it with the canvas"},
     {{1920, 1200, "1"}, "16:10 output: every mode shows bars of 60 above and below"},

@@ -373,9 +373,11 @@ Uint32 SDL_GetWindowFlags(SDL_Window *target)
     return script.windowFlags;
 }
 
+// SDL 2 holds the window fullscreen, or not, as soon as it is asked.
 int SDL_SetWindowFullscreen(SDL_Window *target, Uint32 flags)
 {
     note("SDL_SetWindowFullscreen(%s, %#x)", name(target), flags);
+    script.windowFlags = (script.windowFlags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | flags;
     return 0;
 }
 

@@ -19,6 +19,7 @@ struct Script {
     const char *error = "stand-in error";
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
+    // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
     // SDL sets it for a window that is not fullscreen, and by a size change as it is queued

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,66 @@ const MOnWayland mOnWayland[] = {
 INSTANTIATE_TEST_SUITE_P(Table, MaximizeOnWayland, ::testing::ValuesIn(mOnWayland),
                          [](const ::testing::TestParamInfo<MOnWayland> &info) {
                              return std::string(info.param.name);
+                         });
+
+// Where SDL stretches exclusive fullscreen over the display (Wayland), E at a mode of the
+// window's own size, and any key that leaves it for a window of that size, change how the canvas
+// is drawn while no size change comes: the content rectangle follows the key itself. An 800 ×
+// 600 window on a 16:10 display of 1920 × 1200, 800 × 600 chosen; Tab holds the pointer.
+struct StretchCase {
+    WindowMode from;
+    NamedEvent input;
+    SDL_Rect drawn;
+};
+
+std::ostream &operator<<(std::ostream &out, const StretchCase &c)
+{
+    return out << c.input.name << " from " << modeName(c.from);
+}
+
+class StretchedOverTheDisplay : public WindowModes,
+                                public ::testing::WithParamInterface<StretchCase>
+{
+};
+
+TEST_P(StretchedOverTheDisplay, FollowsTheKeyWhenTheWindowKeepsItsSize)
+{
+    const StretchCase &c = GetParam();
+    standIn::script.videoDriver = "wayland";
+    appState.displayModesEmulated = true;
+    standIn::script.desktopMode = {SDL_PIXELFORMAT_RGB888, 1920, 1200, 60, nullptr};
+    standIn::script.displayModes[0] = standIn::script.desktopMode;
+    standIn::script.displayModes[1] = {SDL_PIXELFORMAT_RGB888, 800, 600, 60, nullptr};
+    standIn::script.numDisplayModes = 2;
+    appState.displayModeIndex = 1;
+    appState.windowMode = c.from;
+    standIn::script.windowFlags = flagsOf(c.from);
+    deliver(standIn::sizeChanged(800, 600));
+    press(keyDown(SDL_SCANCODE_TAB));
+    standIn::clearCalls();
+
+    press(c.input.event);
+    EXPECT_EQ(appState.contentRect, c.drawn);
+    EXPECT_EQ(appState.confinementRect, c.drawn);
+    char held[80];
+    std::snprintf(held, sizeof held, "SDL_SetWindowMouseRect(window, {%d, %d, %d, %d})", c.drawn.x,
+                  c.drawn.y, c.drawn.w, c.drawn.h);
+    EXPECT_THAT(standIn::calls(), ::testing::Contains(std::string(held)));
+}
+
+// The 16:10 display shows the whole 800 × 600 drawing at 1920 × 1200: the canvas at 1920 × 1080
+// there is 800 × 540 in the drawing.
+const SDL_Rect STRETCHED = {0, 30, 800, 540}, LETTERBOXED = {0, 75, 800, 450};
+
+const StretchCase stretchCases[] = {
+    {WINDOWED, E, STRETCHED},    {MAXIMIZED, E, STRETCHED},   {DESKTOP, E, STRETCHED},
+    {EXCLUSIVE, W, LETTERBOXED}, {EXCLUSIVE, M, LETTERBOXED}, {EXCLUSIVE, F, LETTERBOXED},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StretchedOverTheDisplay, ::testing::ValuesIn(stretchCases),
+                         [](const ::testing::TestParamInfo<StretchCase> &info) {
+                             return std::string(info.param.input.name) + "From" +
+                                    modeName(info.param.from);
                          });
 
 // M that the window manager left undone (sway keeps a floating window as it is, and SDL 3
