@@ -467,7 +467,12 @@ Screenshot WaylandSession::screenshot(const std::string &output)
 // from where it is.
 Rect WaylandSession::drawnSize()
 {
-    std::istringstream trace(readFile(logDir_ + "/program.err"));
+    return lastDrawnSize(readFile(logDir_ + "/program.err"));
+}
+
+Rect lastDrawnSize(const std::string &protocolTrace)
+{
+    std::istringstream trace(protocolTrace);
     std::map<std::string, Rect> buffers;
     std::string line, window;
     Rect drawn{0, 0, 0, 0};

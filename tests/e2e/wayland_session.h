@@ -104,6 +104,10 @@ class WaylandSession
     std::optional<int> programStatus_;
 };
 
+// The size of the last buffer a program attached to its window, from its protocol trace
+// (WAYLAND_DEBUG=client); 0 × 0 where none is seen.
+Rect lastDrawnSize(const std::string &protocolTrace);
+
 // Waits until every pixel on the middle row and the middle column of the program's window shows
 // what belongs there: the canvas inside the window's letterbox, dark bars outside. Where the
 // compositor stretches a drawing of another size over the window (an emulated display mode),

@@ -1,0 +1,276 @@
+// The weston end-to-end fixture's tools: Xvfb, weston on its X11 backend, the program on it, XTest
+// input into weston's window and pictures of that window.
+#include "weston_session.h"
+
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace e2e
+{
+
+namespace fs = std::filesystem;
+
+constexpr const char *SOCKET = "wayland-weston";
+// The cursors weston's shell and libdecor's frame show, all of them the marker.
+const std::vector<std::string> CURSOR_NAMES = {"left_ptr",
+                                               "default",
+                                               "bottom_left_corner",
+                                               "bottom_right_corner",
+                                               "bottom_side",
+                                               "grabbing",
+                                               "left_side",
+                                               "right_side",
+                                               "top_left_corner",
+                                               "top_right_corner",
+                                               "top_side",
+                                               "xterm",
+                                               "hand1",
+                                               "watch",
+                                               "dnd-move",
+                                               "dnd-copy",
+                                               "dnd-none",
+                                               "sw-resize",
+                                               "se-resize",
+                                               "s-resize",
+                                               "w-resize",
+                                               "e-resize",
+                                               "nw-resize",
+                                               "ne-resize",
+                                               "n-resize",
+                                               "text",
+                                               "pointer",
+                                               "wait",
+                                               "move",
+                                               "all-scroll",
+                                               "crosshair",
+                                               "not-allowed"};
+// How far one motion of a drag goes: a hand's mouse moves a few pixels an event.
+constexpr int DRAG_STEP = 10;
+
+WestonSession::WestonSession()
+{
+    signal(SIGPIPE, SIG_IGN);
+    char dirTemplate[] = "/tmp/window-modes-weston-XXXXXX";
+    logDir_ = mkdtemp(dirTemplate);
+    runtimeDir_ = logDir_ + "/runtime";
+    mkdir(runtimeDir_.c_str(), 0700);
+}
+
+WestonSession::~WestonSession()
+{
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    stop(compositor_);
+    if (::testing::Test::HasFailure())
+        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
+    else
+        fs::remove_all(logDir_);
+    // x_ ends the X server after weston, its client, has gone.
+}
+
+// weston's configuration comes from the session's folder, not the user's; the pointer is the
+// marker cursor, weston's own and the program's alike.
+std::vector<std::string> WestonSession::environment(const std::vector<std::string> &extra) const
+{
+    std::vector<std::string> variables = {
+        "WAYLAND_DISPLAY=" + std::string(SOCKET), "HOME=" + logDir_,
+        "XDG_CONFIG_HOME=" + logDir_ + "/config", "XCURSOR_PATH=" + logDir_ + "/icons",
+        "XCURSOR_THEME=marker"};
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return childEnvironment("", runtimeDir_, variables);
+}
+
+void WestonSession::startCompositor()
+{
+    x_.startServer(Server::Xvfb);
+    // weston's shell will not run without every cursor it loads.
+    writeMarkerCursorTheme(logDir_ + "/icons", CURSOR_NAMES);
+    fs::create_directories(logDir_ + "/config");
+    std::ofstream(logDir_ + "/config/weston.ini") << "[core]\nidle-time=0\n"
+                                                  << "[shell]\ncursor-theme=marker\n"
+                                                  << "cursor-size=2\n"
+                                                  << "locking=false\n";
+    const Rect screen = output();
+    std::vector<std::string> variables = environment();
+    variables.push_back("DISPLAY=" + x_.displayName());
+    compositor_ =
+        spawn({"weston", "--backend=x11-backend.so", "--use-pixman",
+               "--width=" + std::to_string(screen.w), "--height=" + std::to_string(screen.h),
+               "--socket=" + std::string(SOCKET), "--idle-time=0"},
+              variables, logDir_ + "/weston");
+    // Ready once its shell has drawn the desktop: the panel's top left is no longer black.
+    const bool ready = waitUntil([&] {
+        return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
+                                      !(x_.pixel(screen.w / 2, screen.h / 2) == Rgb{0, 0, 0}));
+    });
+    if (!ready || compositor_ < 0)
+        throw std::runtime_error("weston did not start: " + readFile(logDir_ + "/weston.err"));
+    // The pointer out of the way of the pictures, over the desktop.
+    warpMouseTo(screen.w - 1, screen.h - 1);
+}
+
+void WestonSession::launchProgram(const std::string &program,
+                                  const std::vector<std::string> &extraEnvironment)
+{
+    program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
+    const bool shown = waitUntil([&] { return clientRect().w > 0 || !programRunning(); });
+    if (!shown || !programRunning())
+        throw std::runtime_error("the program showed no window: " +
+                                 readFile(logDir_ + "/program.err"));
+}
+
+const char *WestonSession::socketName()
+{
+    return SOCKET;
+}
+
+bool WestonSession::programRunning()
+{
+    return childRunning(program_, programStatus_);
+}
+
+ProgramRun WestonSession::waitForExit(Seconds deadline)
+{
+    waitUntil([&] { return !programRunning(); }, deadline);
+    return ProgramRun{programStatus_, readFile(logDir_ + "/program.out"),
+                      readFile(logDir_ + "/program.err")};
+}
+
+std::string WestonSession::compositorName()
+{
+    FILE *output = popen("weston --version", "r");
+    std::string name;
+    char line[128];
+    while (output && std::fgets(line, sizeof line, output))
+        name += line;
+    if (output)
+        pclose(output);
+    return name.substr(0, name.find('\n')); // "weston 10.0.1"
+}
+
+// ---- What a person sees ----
+
+Screenshot WestonSession::screenshot()
+{
+    Screenshot shot;
+    shot.rgb = x_.screenshotRgb(shot.width, shot.height);
+    if (shot.rgb.empty())
+        shot.width = shot.height = 0;
+    return shot;
+}
+
+Rect WestonSession::clientRect(const Screenshot &shot)
+{
+    // The canvas: the row with the longest run of its colour, and the column through that run's
+    // middle.
+    int bestY = -1, bestX = 0, bestLength = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width;) {
+            int end = x;
+            while (end < shot.width && shot.at(end, y) == CANVAS)
+                ++end;
+            if (end - x > bestLength) {
+                bestLength = end - x;
+                bestX = x;
+                bestY = y;
+            }
+            x = end + 1;
+        }
+    }
+    if (bestY < 0)
+        return Rect{0, 0, 0, 0};
+    const int middleX = bestX + bestLength / 2;
+    int top = bestY, bottom = bestY + 1;
+    while (top > 0 && shot.at(middleX, top - 1) == CANVAS)
+        --top;
+    while (bottom < shot.height && shot.at(middleX, bottom) == CANVAS)
+        ++bottom;
+    const int middleY = (top + bottom) / 2;
+    int left = bestX, right = bestX + bestLength;
+    // The bars: the dark colour next to the canvas, along the middle row and column.
+    while (left > 0 && shot.at(left - 1, middleY) == BARS)
+        --left;
+    while (right < shot.width && shot.at(right, middleY) == BARS)
+        ++right;
+    while (top > 0 && shot.at(middleX, top - 1) == BARS)
+        --top;
+    while (bottom < shot.height && shot.at(middleX, bottom) == BARS)
+        ++bottom;
+    return Rect{left, top, right - left, bottom - top};
+}
+
+void WestonSession::keepScreenshot(const std::string &name)
+{
+    const Screenshot shot = screenshot();
+    std::ofstream out(logDir_ + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << shot.width << " " << shot.height << "\n255\n";
+    out.write(reinterpret_cast<const char *>(shot.rgb.data()),
+              static_cast<std::streamsize>(shot.rgb.size()));
+}
+
+bool WestonSession::pointer(int &x, int &y)
+{
+    const Screenshot shot = screenshot();
+    for (y = 0; y < shot.height; ++y)
+        for (x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == POINTER_MARKER)
+                return true;
+    return false;
+}
+
+// ---- What a person does ----
+
+void WestonSession::warpMouseTo(int x, int y)
+{
+    const Rect screen = output();
+    x_.warpMouseTo(screen.x + screen.w - 1, screen.y + screen.h - 1);
+    x_.warpMouseTo(screen.x, screen.y);
+    x_.warpMouseTo(x, y);
+}
+
+int WestonSession::requestsSent(const std::string &request)
+{
+    const std::string trace = readFile(logDir_ + "/program.err");
+    const std::string call = "." + request + "(";
+    int count = 0;
+    for (size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1))
+        if (trace.rfind("-> ", at) != std::string::npos &&
+            trace.rfind("-> ", at) > trace.rfind('\n', at))
+            ++count;
+    return count;
+}
+
+void WestonSession::dragFrame(int fromX, int fromY, int toX, int toY)
+{
+    ::Display *display = x_.display();
+    const auto interactiveRequests = [&] { return requestsSent("resize") + requestsSent("move"); };
+    const int before = interactiveRequests();
+    warpMouseTo(fromX, fromY);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    waitUntil([&] { return interactiveRequests() > before; });
+    const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY)) / DRAG_STEP + 1;
+    for (int step = 1; step <= steps; ++step)
+        x_.warpMouseTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+    XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void WestonSession::click(int x, int y)
+{
+    warpMouseTo(x, y);
+    XTestFakeButtonEvent(x_.display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_.display(), 1, False, CurrentTime);
+    XSync(x_.display(), False);
+}
+
+} // namespace e2e

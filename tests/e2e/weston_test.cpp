@@ -1,0 +1,293 @@
+// The program as a native Wayland client on weston, the reference compositor, nested in an X
+// window as its X11 backend runs it: the Wayland walk, the same steps in the same order as on the
+// other compositors, each checked in the picture a person sees (weston's window) and written to
+// the results file that docs/compatibility.md's Wayland table is rendered from. A step that is
+// not right fails the test.
+#include "sdl_display_modes.h"
+#include "wayland_walk.h"
+#include "weston_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace e2e
+{
+namespace
+{
+
+// How long the window must keep a look before it counts as the step's result.
+constexpr Seconds SETTLING = 400ms;
+// Where a drag grabs the corner of the frame SDL draws through libdecor: in its border, just
+// outside the drawing area.
+constexpr int CORNER_GRIP = 4;
+
+enum class Want {
+    Normal,     // a normal window of the given size
+    Maximized,  // the full width of the output, below weston's panel, down to its bottom
+    Fullscreen, // the window covers the output
+    Emulated    // the same, drawn at the given display mode's size
+};
+
+// Along the middle row and the middle column of the drawing area, the canvas where it belongs
+// and dark bars elsewhere, every pixel but those within `slack` of an edge of the canvas.
+::testing::AssertionResult showsTheCanvas(const Screenshot &shot, const Rect &client, int slack)
+{
+    const Rect canvas = canvasOnScreen(client);
+    std::ostringstream problem;
+    int wrong = 0;
+    const auto check = [&](int x, int y, int along, int low, int high) {
+        if (std::abs(along - low) < slack || std::abs(along - high) < slack)
+            return;
+        const Rgb seen = shot.at(x, y);
+        if (seen == POINTER_MARKER)
+            return;
+        const Rgb expected = along >= low && along < high ? CANVAS : BARS;
+        if (!(seen == expected) && wrong++ < 4)
+            problem << "(" << x << ", " << y << ") is " << seen << ", not " << expected << "; ";
+    };
+    const int middleX = client.x + client.w / 2, middleY = client.y + client.h / 2;
+    for (int x = client.x; x < client.x + client.w; ++x)
+        check(x, middleY, x, canvas.x, canvas.x + canvas.w);
+    for (int y = client.y; y < client.y + client.h; ++y)
+        check(middleX, y, y, canvas.y, canvas.y + canvas.h);
+    if (wrong == 0 && client.w > 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << problem.str() << wrong << " pixels wrong, canvas expected at " << canvas;
+}
+
+std::string describeRect(const Rect &r)
+{
+    std::ostringstream out;
+    out << r;
+    return out.str();
+}
+
+class WestonWalk : public ::testing::Test
+{
+  protected:
+    std::string seen() { return "window " + describeRect(client); }
+
+    // Why the drawing area is not as wanted, or nothing.
+    std::string lookProblem(Want want, int width, int height)
+    {
+        const Rect screen = w.output();
+        switch (want) {
+        case Want::Normal:
+            return client.w == width && client.h == height
+                       ? ""
+                       : "not a " + std::to_string(width) + " x " + std::to_string(height) +
+                             " window";
+        case Want::Maximized:
+            return client.x == screen.x && client.w == screen.w && client.y > screen.y &&
+                           client.y + client.h == screen.y + screen.h
+                       ? ""
+                       : "not maximized below the panel of " + describeRect(screen);
+        default:
+            if (!(client == screen))
+                return "not covering the output " + describeRect(screen);
+            if (want == Want::Emulated && !(w.drawnSize() == Rect{0, 0, width, height}))
+                return "drawn at " + describeRect(w.drawnSize()) + ", not at the mode's " +
+                       std::to_string(width) + " x " + std::to_string(height);
+            return "";
+        }
+    }
+
+    // Waits until the window and the picture are as the step wants them and stay so.
+    std::string windowProblem(Want want, int width = 0, int height = 0)
+    {
+        // The pointer out of the picture's middle row and column.
+        const Rect screen = w.output();
+        w.warpMouseTo(screen.w - 1, screen.h - 1);
+        std::string problem;
+        const auto right = [&] {
+            const Screenshot shot = w.screenshot();
+            client = WestonSession::clientRect(shot);
+            problem = lookProblem(want, width, height);
+            if (!problem.empty())
+                return false;
+            const ::testing::AssertionResult picture =
+                showsTheCanvas(shot, client, want == Want::Emulated ? 1 : 0);
+            if (!picture)
+                problem = std::string("picture: ") + picture.message();
+            return bool(picture);
+        };
+        if (waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }))
+            return "";
+        return problem + "; " + seen();
+    }
+
+    // weston's resize, as dragging the frame's bottom right corner by this much does.
+    void resizeBy(int dx, int dy)
+    {
+        const int cornerX = client.x + client.w + CORNER_GRIP;
+        const int cornerY = client.y + client.h + CORNER_GRIP;
+        w.dragFrame(cornerX, cornerY, cornerX + dx, cornerY + dy);
+    }
+
+    void push(int dx, int dy, int &px, int &py)
+    {
+        pushPointer([&](int byX, int byY) { w.moveMouseBy(byX, byY); },
+                    [&](int &atX, int &atY) { w.pointer(atX, atY); }, dx, dy, px, py);
+    }
+
+    // Tab, then a push past each side stops at the canvas's edge. weston takes up a hold only
+    // while the pointer is inside it, and only in the window that a click activated last: the
+    // click into the canvas that a person gives a weston window, once the program has asked for
+    // the hold, engages it.
+    std::string holdProblem()
+    {
+        const Rect c = canvasOnScreen(client);
+        w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+        const int before = w.requestsSent("confine_pointer");
+        w.pressKey("Tab");
+        if (!waitUntil([&] { return w.requestsSent("confine_pointer") > before; }))
+            return "the program asked for no hold";
+        w.click(c.x + c.w / 2, c.y + c.h / 2);
+        int px = 0, py = 0;
+        const bool held = waitUntil([&] {
+            w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+            push(0, -100, px, py);
+            return py == c.y;
+        });
+        std::ostringstream problem;
+        if (!held)
+            problem << "up stopped at " << py << ", not the canvas's top " << c.y << "; ";
+        push(-100, 0, px, py);
+        if (px != c.x)
+            problem << "left stopped at " << px << ", not " << c.x << "; ";
+        push(100, 0, px, py);
+        if (px != c.x + c.w - 1)
+            problem << "right stopped at " << px << ", not " << c.x + c.w - 1 << "; ";
+        push(0, 100, px, py);
+        if (py != c.y + c.h - 1)
+            problem << "down stopped at " << py << ", not " << c.y + c.h - 1 << "; ";
+        return problem.str();
+    }
+
+    std::string freedProblem()
+    {
+        const Rect c = canvasOnScreen(client);
+        w.pressKey("Tab");
+        int px = 0, py = 0;
+        if (waitUntil([&] {
+                // From the canvas's middle: the X pointer went on where weston's was held.
+                w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+                push(0, 100, px, py);
+                return py > c.y + c.h - 1;
+            }))
+            return "";
+        int xx = 0, xy = 0;
+        w.xPointer(xx, xy);
+        return "the pointer is still held at (" + std::to_string(px) + ", " + std::to_string(py) +
+               "), the X server's at (" + std::to_string(xx) + ", " + std::to_string(xy) + ")";
+    }
+
+    std::string take(int number)
+    {
+        switch (number) {
+        case 1:
+            return windowProblem(Want::Normal, 800, 600);
+        case 2: {
+            resizeBy(-600, -500);
+            std::string problem = windowProblem(Want::Normal, 400, 225);
+            // Back to the start's size, so that A fits 800 × 600 as in every lane.
+            if (problem.empty()) {
+                resizeBy(400, 375);
+                problem = windowProblem(Want::Normal, 800, 600);
+            }
+            // weston leaves the keyboard with the frame that was dragged, where the program's
+            // keys are lost once SDL replaces the frame: a click into the window takes it back,
+            // as a person's would.
+            w.click(client.x + client.w / 2, client.y + client.h / 2);
+            return problem;
+        }
+        case 3:
+            w.pressKey("a");
+            return windowProblem(Want::Normal, 800, 450);
+        case 4:
+            w.pressKey("m");
+            return windowProblem(Want::Maximized);
+        case 5:
+            w.pressKey("w");
+            return windowProblem(Want::Normal, 800, 600);
+        case 6:
+            w.pressKey("f");
+            return windowProblem(Want::Fullscreen);
+        case 7:
+            w.pressKey("e");
+            return windowProblem(Want::Emulated, modes[0].w, modes[0].h);
+        case 8:
+            w.pressKey("Next");
+            return windowProblem(Want::Emulated, modes[1].w, modes[1].h);
+        case 9:
+            w.pressKey("Prior");
+            return windowProblem(Want::Emulated, modes[0].w, modes[0].h);
+        case 10:
+            w.pressKey("w");
+            return windowProblem(Want::Normal, 800, 600);
+        case 11:
+            return holdProblem();
+        case 12:
+            return freedProblem();
+        case 13: {
+            w.pressKey("Escape");
+            const ProgramRun run = w.waitForExit();
+            if (run.exitStatus == 0 && run.standardOutput.empty())
+                return "";
+            return "did not exit with status 0";
+        }
+        default:
+            return "no such step";
+        }
+    }
+
+    WestonSession w;
+    std::vector<ModeSize> modes; // SDL's list, the largest first
+    Rect client{0, 0, 0, 0};     // the drawing area as last seen
+};
+
+// SDL 2 before 2.32 leaves fullscreen and enters it again for E from F and for each mode step:
+// unset_fullscreen, a round trip in which it acknowledges weston's configure for the normal
+// window, then set_fullscreen. weston 10 answers that last request with a configure only at
+// times (four walks in nine failed so, seen in the protocol trace: no configure follows), and
+// the window then stays a normal window. The walk would pass or fail by chance.
+constexpr int FULLSCREEN_REQUEST_KEPT_SINCE = versionNumber(2, 32, 0);
+
+TEST_F(WestonWalk, WalksThroughTheWindowModes)
+{
+    w.startCompositor();
+    modes = sdlDisplayModesOnWayland(w.runtimeDir(), WestonSession::socketName());
+    // Page Down must reach a mode of another shape than the output's, which SDL stretches.
+    ASSERT_GE(modes.size(), 2u);
+    ASSERT_NE(modes[1].w * 9, modes[1].h * 16) << modes[1].w << " x " << modes[1].h;
+    // Traced: the buffers the program attaches tell when it draws at the next mode.
+    w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
+    const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    if (sdl.sdl3 == 0 && sdl.sdl2 < FULLSCREEN_REQUEST_KEPT_SINCE)
+        GTEST_SKIP() << describe(sdl) << ": weston 10 drops its fullscreen requests at random";
+    WalkResults results(4, "weston");
+    results.header(w.compositorName(), describe(sdl));
+    for (int number = 1; number <= WAYLAND_WALK_STEPS; ++number) {
+        if (!w.programRunning()) {
+            ADD_FAILURE() << "the program ended before step " << number;
+            results.step(number, NOT_REACHED, "the program had ended", "");
+            continue;
+        }
+        const std::string problem = take(number);
+        const std::string what = number == WAYLAND_WALK_STEPS ? "" : seen();
+        if (!problem.empty()) {
+            w.keepScreenshot("step-" + std::to_string(number));
+            ADD_FAILURE() << "step " << number << " (" << WAYLAND_WALK[number - 1]
+                          << "): " << problem;
+            results.step(number, FAIL, problem, what);
+        } else {
+            results.step(number, PASS, "", what);
+        }
+    }
+}
+
+} // namespace
+} // namespace e2e
