@@ -237,27 +237,56 @@ void WestonSession::warpMouseTo(int x, int y)
     x_.warpMouseTo(x, y);
 }
 
+// Messages of this name in the program's protocol trace: the requests it sent ("-> " leads
+// their lines) or the events it received.
+static int tracedMessages(const std::string &trace, const std::string &name, bool sent)
+{
+    const std::string call = "." + name + "(";
+    int count = 0;
+    for (size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) {
+        const size_t lineStart = trace.rfind('\n', at) + 1;
+        const size_t arrow = trace.find("-> ", lineStart);
+        if ((arrow != std::string::npos && arrow < at) == sent)
+            ++count;
+    }
+    return count;
+}
+
 int WestonSession::requestsSent(const std::string &request)
 {
-    const std::string trace = readFile(logDir_ + "/program.err");
-    const std::string call = "." + request + "(";
-    int count = 0;
-    for (size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1))
-        if (trace.rfind("-> ", at) != std::string::npos &&
-            trace.rfind("-> ", at) > trace.rfind('\n', at))
-            ++count;
-    return count;
+    return tracedMessages(readFile(logDir_ + "/program.err"), request, true);
+}
+
+int WestonSession::eventsReceived(const std::string &event)
+{
+    return tracedMessages(readFile(logDir_ + "/program.err"), event, false);
+}
+
+// weston's resize and move grabs take the pointer from the window: the program is told it left.
+static bool grabbedAfter(const std::string &trace, size_t from)
+{
+    for (const char *request : {".resize(wl_seat@", ".move(wl_seat@"}) {
+        const size_t asked = trace.find(request, from);
+        if (asked == std::string::npos)
+            continue;
+        for (size_t left = trace.find(".leave(", asked); left != std::string::npos;
+             left = trace.find(".leave(", left + 1))
+            if (trace.rfind("wl_pointer@", left) > trace.rfind('\n', left))
+                return true;
+    }
+    return false;
 }
 
 void WestonSession::dragFrame(int fromX, int fromY, int toX, int toY)
 {
     ::Display *display = x_.display();
-    const auto interactiveRequests = [&] { return requestsSent("resize") + requestsSent("move"); };
-    const int before = interactiveRequests();
+    const size_t traced = readFile(logDir_ + "/program.err").size();
     warpMouseTo(fromX, fromY);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XSync(display, False);
-    waitUntil([&] { return interactiveRequests() > before; });
+    // The motion must wait for weston's grab: weston may read the X server's events before the
+    // program's request, and a grab asked for after the button came up is refused.
+    waitUntil([&] { return grabbedAfter(readFile(logDir_ + "/program.err"), traced); });
     const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY)) / DRAG_STEP + 1;
     for (int step = 1; step <= steps; ++step)
         x_.warpMouseTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);

@@ -48,9 +48,10 @@ class WestonSession
     // The size the program last drew at, from its protocol trace (launched with
     // WAYLAND_DEBUG=client).
     Rect drawnSize() { return lastDrawnSize(readFile(logDir_ + "/program.err")); }
-    // How often the program has sent this request ("confine_pointer"), as its protocol trace
-    // tells.
+    // How often the program has sent this request ("confine_pointer"), or received this event
+    // ("confined"), as its protocol trace tells.
     int requestsSent(const std::string &request);
+    int eventsReceived(const std::string &event);
     const std::string &runtimeDir() const { return runtimeDir_; }
     static const char *socketName();
     // Keeps the picture among the logs, as a PPM file of this name, for a failure's reader.

@@ -142,10 +142,15 @@ class WestonWalk : public ::testing::Test
         const Rect c = canvasOnScreen(client);
         w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
         const int before = w.requestsSent("confine_pointer");
+        const int holds = w.eventsReceived("confined");
         w.pressKey("Tab");
         if (!waitUntil([&] { return w.requestsSent("confine_pointer") > before; }))
             return "the program asked for no hold";
         w.click(c.x + c.w / 2, c.y + c.h / 2);
+        // Pushed before weston has taken the hold up, the pointer would leave the canvas and
+        // weston would not take it up at all.
+        if (!waitUntil([&] { return w.eventsReceived("confined") > holds; }))
+            return "weston took up no hold after the click into the canvas";
         int px = 0, py = 0;
         const bool held = waitUntil([&] {
             w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
@@ -252,7 +257,7 @@ class WestonWalk : public ::testing::Test
 // SDL 2 before 2.32 leaves fullscreen and enters it again for E from F and for each mode step:
 // unset_fullscreen, a round trip in which it acknowledges weston's configure for the normal
 // window, then set_fullscreen. weston 10 answers that last request with a configure only at
-// times (four walks in nine failed so, seen in the protocol trace: no configure follows), and
+// times (five walks in nine failed so, seen in the protocol trace: no configure follows), and
 // the window then stays a normal window. The walk would pass or fail by chance.
 constexpr int FULLSCREEN_REQUEST_KEPT_SINCE = versionNumber(2, 32, 0);
 
