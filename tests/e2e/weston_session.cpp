@@ -3,6 +3,7 @@
 #include "weston_session.h"
 
 #include <X11/extensions/XTest.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,7 +90,7 @@ std::vector<std::string> WestonSession::environment(const std::vector<std::strin
     return childEnvironment("", runtimeDir_, variables);
 }
 
-void WestonSession::startCompositor()
+void WestonSession::startCompositor(bool debugProtocols)
 {
     x_.startServer(Server::Xvfb);
     // weston's shell will not run without every cursor it loads.
@@ -102,12 +103,17 @@ void WestonSession::startCompositor()
     const Rect screen = output();
     std::vector<std::string> variables = environment();
     variables.push_back("DISPLAY=" + x_.displayName());
-    compositor_ =
-        spawn({"weston", "--backend=x11-backend.so", "--use-pixman",
-               "--width=" + std::to_string(screen.w), "--height=" + std::to_string(screen.h),
-               "--socket=" + std::string(SOCKET), "--idle-time=0"},
-              variables, logDir_ + "/weston");
-    // Ready once its shell has drawn the desktop: the panel's top left is no longer black.
+    std::vector<std::string> arguments = {"weston",
+                                          "--backend=x11-backend.so",
+                                          "--use-pixman",
+                                          "--width=" + std::to_string(screen.w),
+                                          "--height=" + std::to_string(screen.h),
+                                          "--socket=" + std::string(SOCKET),
+                                          "--idle-time=0"};
+    if (debugProtocols)
+        arguments.push_back("--debug");
+    compositor_ = spawn(arguments, variables, logDir_ + "/weston");
+    // Ready once its shell has drawn the desktop: the screen's middle is no longer black.
     const bool ready = waitUntil([&] {
         return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
                                       !(x_.pixel(screen.w / 2, screen.h / 2) == Rgb{0, 0, 0}));
@@ -225,6 +231,36 @@ bool WestonSession::pointer(int &x, int &y)
             if (shot.at(x, y) == POINTER_MARKER)
                 return true;
     return false;
+}
+
+std::vector<unsigned char> WestonSession::toolScreenshotRgba(int &width, int &height)
+{
+    const std::string dir = logDir_ + "/screenshots";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    // The tool writes its file into the folder it runs in.
+    pid_t tool = spawn({"sh", "-c", "cd '" + dir + "' && exec weston-screenshooter"}, environment(),
+                       logDir_ + "/screenshooter");
+    if (!waitUntil([&] { return ended(tool); }))
+        stop(tool);
+    std::vector<unsigned char> rgba;
+    width = height = 0;
+    for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (png_image_begin_read_from_file(&image, entry.path().c_str())) {
+            image.format = PNG_FORMAT_RGBA;
+            rgba.resize(PNG_IMAGE_SIZE(image));
+            if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+                width = static_cast<int>(image.width);
+                height = static_cast<int>(image.height);
+            } else {
+                rgba.clear();
+            }
+        }
+        png_image_free(&image);
+    }
+    return rgba;
 }
 
 // ---- What a person does ----

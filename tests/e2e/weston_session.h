@@ -26,8 +26,9 @@ class WestonSession
     WestonSession &operator=(const WestonSession &) = delete;
     ~WestonSession();
 
-    // Xvfb, and weston's desktop shell on one output of the screen's size, 1920 × 1080.
-    void startCompositor();
+    // Xvfb, and weston's desktop shell on one output of the screen's size, 1920 × 1080; with
+    // its debugging protocols, among them the one weston-screenshooter needs, if asked.
+    void startCompositor(bool debugProtocols = false);
     // Starts the program with DISPLAY unset and waits until its window shows the canvas.
     void launchProgram(const std::string &program = programUnderTest(),
                        const std::vector<std::string> &environment = {});
@@ -56,6 +57,9 @@ class WestonSession
     static const char *socketName();
     // Keeps the picture among the logs, as a PPM file of this name, for a failure's reader.
     void keepScreenshot(const std::string &name);
+    // The output as weston's own screenshot tool, weston-screenshooter, writes it: RGBA, the
+    // alpha as the PNG file has it. Empty where the tool wrote no picture.
+    std::vector<unsigned char> toolScreenshotRgba(int &width, int &height);
     // Where the X server holds its pointer, which weston's follows by its motion.
     void xPointer(int &x, int &y) { x_.pointer(x, y); }
     // Where weston draws the pointer: the marker cursor's top left. False where none is seen.
