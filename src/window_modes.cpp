@@ -36,6 +36,20 @@ static void leaveFullscreen(Uint32 flags)
         SDL_SetWindowFullscreen(appState.mainWindow, 0);
 }
 
+// Leaves fullscreen on the way to exclusive fullscreen at another display mode. Where SDL
+// emulates the modes (Wayland), it switches a fullscreen window between desktop and exclusive
+// fullscreen in place, taking the new mode with the switch; leaving fullscreen there would ask
+// the compositor to unset fullscreen and set it again at once, and weston 10 at times never
+// answers the second request: the window stays normal. So there an exclusive fullscreen window
+// passes through desktop fullscreen instead, and a desktop fullscreen one stays as it is.
+static void leaveFullscreenForAnotherMode(Uint32 flags)
+{
+    if (!appState.displayModesEmulated)
+        leaveFullscreen(flags);
+    else if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
+        SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 static void leaveMaximized(Uint32 flags)
 {
     if (flags & SDL_WINDOW_MAXIMIZED)
@@ -164,7 +178,7 @@ void enterExclusiveFullscreen()
     Uint32 flags;
     if (!beginTransition(WindowMode::ExclusiveFullscreen, flags))
         return;
-    leaveFullscreen(flags);
+    leaveFullscreenForAnotherMode(flags);
     leaveMaximized(flags);
     moveOntoTheModesDisplay();
     readChosenDisplayMode();
@@ -220,7 +234,7 @@ void stepDisplayMode(int delta)
     readChosenDisplayMode();
     if (sameDisplayMode(appState.displayMode, inUse))
         return;
-    SDL_SetWindowFullscreen(appState.mainWindow, 0);
+    leaveFullscreenForAnotherMode(SDL_WINDOW_FULLSCREEN);
     moveOntoTheModesDisplay();
     switchToChosenDisplayMode();
     followTheStretch();

@@ -198,6 +198,77 @@ TEST_P(StateMachine, MakesExactlyTheCallsOfTheTransition)
 
 INSTANTIATE_TEST_SUITE_P(Table, StateMachine, ::testing::ValuesIn(transitions), transitionName);
 
+// Where SDL emulates the display modes (Wayland), a switch to another mode never leaves
+// fullscreen: asking the compositor to unset fullscreen and set it again at once can leave the
+// window normal (weston 10). The window passes through desktop fullscreen, which SDL switches in
+// place. Keys that leave fullscreen for another mode still leave it. Listed: the requests to
+// the window, in order; what the stretched drawing reads back is tested above.
+struct RequestsOnWayland {
+    WindowMode from;
+    NamedEvent input;
+    Calls requests;
+    Uint32 indexAfter = 1;
+    Uint32 extraFlags = 0;
+};
+
+std::ostream &operator<<(std::ostream &out, const RequestsOnWayland &r)
+{
+    return out << r.input.name << " from " << modeName(r.from);
+}
+
+// clang-format off
+const RequestsOnWayland requestsOnWayland[] = {
+    {DESKTOP,   E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
+    {WINDOWED,  E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
+    {MAXIMIZED, E,         {RESTORE, SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
+    {WINDOWED,  E,         {DESKTOP_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, 1, SDL_WINDOW_FULLSCREEN},
+    {EXCLUSIVE, PAGE_UP,   {DESKTOP_FULLSCREEN, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, 0},
+    {EXCLUSIVE, PAGE_DOWN, {DESKTOP_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, 2},
+    {EXCLUSIVE, W,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}},
+    {EXCLUSIVE, F,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}},
+};
+// clang-format on
+
+class ModeSwitchOnWayland : public WindowModes,
+                            public ::testing::WithParamInterface<RequestsOnWayland>
+{
+};
+
+bool isRequestToTheWindow(const std::string &call)
+{
+    const char *const requests[] = {"SDL_SetWindowFullscreen(", "SDL_SetWindowDisplayMode(",
+                                    "SDL_SetWindowSize(",       "SDL_SetWindowPosition(",
+                                    "SDL_RestoreWindow(",       "SDL_MaximizeWindow("};
+    for (const char *request : requests)
+        if (call.rfind(request, 0) == 0)
+            return true;
+    return false;
+}
+
+TEST_P(ModeSwitchOnWayland, StaysFullscreenOnTheWayToAnotherMode)
+{
+    const RequestsOnWayland &r = GetParam();
+    standIn::script.videoDriver = "wayland";
+    appState.displayModesEmulated = true;
+    appState.windowMode = r.from;
+    appState.displayModeIndex = 1;
+    standIn::script.windowFlags = flagsOf(r.from) | r.extraFlags;
+    deliver(r.input.event);
+    Calls requests;
+    for (const std::string &call : standIn::calls())
+        if (isRequestToTheWindow(call))
+            requests.push_back(call);
+    EXPECT_THAT(requests, ElementsAreArray(r.requests));
+    EXPECT_EQ(appState.displayModeIndex, r.indexAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ModeSwitchOnWayland, ::testing::ValuesIn(requestsOnWayland),
+                         [](const ::testing::TestParamInfo<RequestsOnWayland> &info) {
+                             const RequestsOnWayland &r = info.param;
+                             return std::string(r.input.name) + "From" + modeName(r.from) +
+                                    (r.extraFlags ? "AndFullscreen" : "");
+                         });
+
 // Modifiers are not looked at and a held key acts once.
 TEST_F(WindowModes, KeysActLikeTheBareKeyWithModifiersAndOnceWhenHeld)
 {
