@@ -254,13 +254,6 @@ class WestonWalk : public ::testing::Test
     Rect client{0, 0, 0, 0};     // the drawing area as last seen
 };
 
-// SDL 2 before 2.32 leaves fullscreen and enters it again for E from F and for each mode step:
-// unset_fullscreen, a round trip in which it acknowledges weston's configure for the normal
-// window, then set_fullscreen. weston 10 answers that last request with a configure only at
-// times (five walks in nine failed so, seen in the protocol trace: no configure follows), and
-// the window then stays a normal window. The walk would pass or fail by chance.
-constexpr int FULLSCREEN_REQUEST_KEPT_SINCE = versionNumber(2, 32, 0);
-
 TEST_F(WestonWalk, WalksThroughTheWindowModes)
 {
     w.startCompositor();
@@ -271,8 +264,6 @@ TEST_F(WestonWalk, WalksThroughTheWindowModes)
     // Traced: the buffers the program attaches tell when it draws at the next mode.
     w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
-    if (sdl.sdl3 == 0 && sdl.sdl2 < FULLSCREEN_REQUEST_KEPT_SINCE)
-        GTEST_SKIP() << describe(sdl) << ": weston 10 drops its fullscreen requests at random";
     WalkResults results(4, "weston");
     results.header(w.compositorName(), describe(sdl));
     for (int number = 1; number <= WAYLAND_WALK_STEPS; ++number) {
