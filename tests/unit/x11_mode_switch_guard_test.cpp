@@ -107,6 +107,11 @@ struct ErrorCase {
     bool passedOver;
 };
 
+std::ostream &operator<<(std::ostream &out, const ErrorCase &c)
+{
+    return out << c.name << " (request " << c.requestCode << ", error " << c.errorCode << ")";
+}
+
 const ErrorCase errorCases[] = {
     {"FrameGoneWhileTranslating", X_TranslateCoords, BadWindow, true},
     {"FrameGoneWhileQueryingTheTree", X_QueryTree, BadWindow, true},
