@@ -151,25 +151,10 @@ class WestonWalk : public ::testing::Test
         // weston would not take it up at all.
         if (!waitUntil([&] { return w.eventsReceived("confined") > holds; }))
             return "weston took up no hold after the click into the canvas";
-        int px = 0, py = 0;
-        const bool held = waitUntil([&] {
-            w.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
-            push(0, -100, px, py);
-            return py == c.y;
-        });
-        std::ostringstream problem;
-        if (!held)
-            problem << "up stopped at " << py << ", not the canvas's top " << c.y << "; ";
-        push(-100, 0, px, py);
-        if (px != c.x)
-            problem << "left stopped at " << px << ", not " << c.x << "; ";
-        push(100, 0, px, py);
-        if (px != c.x + c.w - 1)
-            problem << "right stopped at " << px << ", not " << c.x + c.w - 1 << "; ";
-        push(0, 100, px, py);
-        if (py != c.y + c.h - 1)
-            problem << "down stopped at " << py << ", not " << c.y + c.h - 1 << "; ";
-        return problem.str();
+        return pointerHoldProblem(
+            c, [&](int x, int y) { w.warpMouseTo(x, y); },
+            [&](int dx, int dy) { w.moveMouseBy(dx, dy); },
+            [&](int &x, int &y) { w.pointer(x, y); });
     }
 
     std::string freedProblem()

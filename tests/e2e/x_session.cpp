@@ -127,6 +127,32 @@ void pushPointer(const std::function<void(int, int)> &moveBy,
     });
 }
 
+std::string pointerHoldProblem(const Rect &c, const std::function<void(int, int)> &warpTo,
+                               const std::function<void(int, int)> &moveBy,
+                               const std::function<void(int &, int &)> &where)
+{
+    int px = 0, py = 0;
+    const auto push = [&](int dx, int dy) { pushPointer(moveBy, where, dx, dy, px, py); };
+    const bool held = waitUntil([&] {
+        warpTo(c.x + c.w / 2, c.y + c.h / 2);
+        push(0, -100);
+        return py == c.y;
+    });
+    std::ostringstream problem;
+    if (!held)
+        problem << "up stopped at " << py << ", not the canvas's top " << c.y << "; ";
+    push(-100, 0);
+    if (px != c.x)
+        problem << "left stopped at " << px << ", not " << c.x << "; ";
+    push(100, 0);
+    if (px != c.x + c.w - 1)
+        problem << "right stopped at " << px << ", not " << c.x + c.w - 1 << "; ";
+    push(0, 100);
+    if (py != c.y + c.h - 1)
+        problem << "down stopped at " << py << ", not " << c.y + c.h - 1 << "; ";
+    return problem.str();
+}
+
 ::testing::AssertionResult showsFullscreenMode(XSession &x, int width, int height)
 {
     const Rect expected{0, 0, width, height};

@@ -240,6 +240,14 @@ Rect canvasOnScreen(const Rect &client);
 void pushPointer(const std::function<void(int, int)> &moveBy,
                  const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py);
 
+// Why the pointer, held in the canvas (on the screen at `canvas`), does not stop at each of the
+// canvas's four edges when pushed past it, or nothing when it does. Up first, from the canvas's
+// middle each time, until it stops at the top edge, since a compositor may take the hold up a
+// moment after it is asked for; then left, right and down from there.
+std::string pointerHoldProblem(const Rect &canvas, const std::function<void(int, int)> &warpTo,
+                               const std::function<void(int, int)> &moveBy,
+                               const std::function<void(int &, int &)> &where);
+
 // Waits until the screen shows the canvas colour just inside each edge of the rectangle where
 // the canvas belongs in the program's window, and the bar colour just outside each edge that
 // has a bar.
