@@ -443,7 +443,16 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
     for (const Step &step : walk) {
         ++number;
         const KnownFault *fault = knownFault(lane.windowManager, number, sdl);
+        // E from fullscreen leaves fullscreen and enters it again: the look it wants is the look
+        // before it, which would pass for its result before the window manager has even begun,
+        // and the next step would go in while it still carries this one out (SDL then reads
+        // the decorations of the window in between). Such a step counts from the window
+        // manager's answer on.
+        const bool sameLookWanted = step.want == Want::Fullscreen && before.fullscreen;
+        const int stateWrites = x.windowStateWrites();
         act(step);
+        const bool answered =
+            !sameLookWanted || waitUntil([&] { return x.windowStateWrites() > stateWrites; });
         if (number == 1) {
             // The centred place is where the window stands at start, once the window manager
             // has framed it (every one here draws a frame): with the client's or the frame's
@@ -467,8 +476,10 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
         }
         const Expected expected = expectedAfter(step, lane);
         bool rightAfterAll = false;
-        const std::string problem = fault ? knownFaultProblem(step, expected, *fault, rightAfterAll)
-                                          : problemAfter(step, expected);
+        const std::string problem =
+            !answered ? "the window manager did not answer: it wrote no _NET_WM_STATE"
+            : fault   ? knownFaultProblem(step, expected, *fault, rightAfterAll)
+                      : problemAfter(step, expected);
         const std::string byDesign = expected.byDesign ? expected.byDesign : "";
         if (rightAfterAll) {
             ADD_FAILURE() << "step " << number << " (" << step.label

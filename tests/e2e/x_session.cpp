@@ -788,6 +788,21 @@ static std::vector<unsigned long> cardinals(::Display *display, ::Window window,
 // The frame a person sees: the client grown by the decorations the window manager publishes,
 // or where it publishes none (i3), the top-level window that holds the client. (Mutter's
 // top-level window also holds invisible borders for resizing.)
+int XSession::windowStateWrites()
+{
+    if (!watchingWindowState_) {
+        XSelectInput(display_, window_, PropertyChangeMask);
+        XSync(display_, False);
+        watchingWindowState_ = true;
+    }
+    const Atom state = XInternAtom(display_, "_NET_WM_STATE", False);
+    XEvent event;
+    while (XCheckTypedWindowEvent(display_, window_, PropertyNotify, &event))
+        if (event.xproperty.atom == state)
+            ++windowStateWrites_;
+    return windowStateWrites_;
+}
+
 Rect XSession::frameRect()
 {
     const std::vector<unsigned long> e =

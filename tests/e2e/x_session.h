@@ -148,6 +148,11 @@ class XSession
     std::set<std::string> windowState(); // the window's _NET_WM_STATE atoms
     bool isFullscreen();
     bool isMaximized();
+    // How often the window manager has written the window's _NET_WM_STATE since the first call,
+    // which starts the count: it writes it with each change of state it carries out, so a
+    // change of the count tells that it has answered a request, even one that ends in the state
+    // it began from.
+    int windowStateWrites();
     // The first desktop's work area (_NET_WORKAREA), or the screen where the window manager
     // publishes none.
     Rect workArea();
@@ -205,6 +210,8 @@ class XSession
     ::Display *display_ = nullptr;
     ::Window window_ = 0;
     std::optional<int> programStatus_;
+    bool watchingWindowState_ = false;
+    int windowStateWrites_ = 0;
 };
 
 // The processes of every fixture. The environment of a child: the caller's, less anything that
