@@ -36,21 +36,29 @@ KWinSession::KWinSession()
     busAddress_ = "unix:path=" + runtimeDir_ + "/bus";
 }
 
+void KWinSession::stopServices()
+{
+    if (inputCommands_ >= 0)
+        close(inputCommands_);
+    inputCommands_ = -1;
+    inputLines_ = 0;
+    stop(input_);
+    if (connection_) {
+        dbus_connection_close(connection_);
+        dbus_connection_unref(connection_);
+    }
+    connection_ = nullptr;
+    stop(compositor_);
+    stop(bus_);
+}
+
 KWinSession::~KWinSession()
 {
     if (program_ > 0) {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
     }
-    if (inputCommands_ >= 0)
-        close(inputCommands_);
-    stop(input_);
-    if (connection_) {
-        dbus_connection_close(connection_);
-        dbus_connection_unref(connection_);
-    }
-    stop(compositor_);
-    stop(bus_);
+    stopServices();
     if (::testing::Test::HasFailure())
         std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
     else
@@ -74,6 +82,18 @@ std::vector<std::string> KWinSession::environment(const std::vector<std::string>
 
 void KWinSession::startCompositor()
 {
+    setUpWithOneRetry(
+        logDir_, [&] { startServices(); },
+        [&] {
+            stopServices();
+            // No socket of the first try is left for the second to find.
+            fs::remove_all(runtimeDir_);
+            mkdir(runtimeDir_.c_str(), 0700);
+        });
+}
+
+void KWinSession::startServices()
+{
     bus_ =
         spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
               environment(), logDir_ + "/dbus");
@@ -95,7 +115,7 @@ void KWinSession::startCompositor()
     // has none and needs none.
     const std::string kwin = logDir_ + "/bin/kwin_wayland";
     fs::create_directories(logDir_ + "/bin");
-    fs::copy_file(KWIN, kwin);
+    fs::copy_file(KWIN, kwin, fs::copy_options::overwrite_existing);
     compositor_ =
         spawn({kwin, "--virtual", "--width", "1920", "--height", "1080", "--no-lockscreen",
                "--socket", SOCKET},

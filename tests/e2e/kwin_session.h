@@ -65,6 +65,9 @@ class KWinSession
     void resizeFrame(int width, int height);
 
   private:
+    // One try at starting the bus, KWin and the input client; and the stop of all three.
+    void startServices();
+    void stopServices();
     // Runs a KWin script that prints one line of JSON and returns that line, parsed; null when
     // KWin does not answer.
     nlohmann::json runScript(const std::string &body);

@@ -41,20 +41,27 @@ MutterSession::MutterSession()
     fs::create_directories(logDir_ + "/home");
 }
 
-MutterSession::~MutterSession()
+void MutterSession::stopServices()
 {
-    if (program_ > 0) {
-        kill(program_, SIGKILL);
-        waitpid(program_, nullptr, 0);
-    }
     if (inputCommands_ >= 0)
         close(inputCommands_);
+    inputCommands_ = -1;
+    commandsSent_ = 0;
     stop(capture_);
     stop(input_);
     stop(compositor_);
     stop(wireplumber_);
     stop(pipewire_);
     stop(bus_);
+}
+
+MutterSession::~MutterSession()
+{
+    if (program_ > 0) {
+        kill(program_, SIGKILL);
+        waitpid(program_, nullptr, 0);
+    }
+    stopServices();
     if (::testing::Test::HasFailure()) {
         std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
         fs::remove_all(framesDir_);
@@ -88,6 +95,20 @@ std::string MutterSession::compositorName()
 }
 
 void MutterSession::startCompositor()
+{
+    setUpWithOneRetry(
+        logDir_, [&] { startServices(); },
+        [&] {
+            stopServices();
+            // No socket of the first try is left for the second to find.
+            fs::remove_all(runtimeDir_);
+            fs::remove_all(framesDir_);
+            mkdir(runtimeDir_.c_str(), 0700);
+            fs::create_directories(framesDir_);
+        });
+}
+
+void MutterSession::startServices()
 {
     // The marker as mutter's own cursor too, so that the pointer shows wherever it is; and no
     // animations, whose frames in between would be taken for the result.
@@ -153,17 +174,22 @@ void MutterSession::startCompositor()
     // to its own file: mutter can stall for seconds each time a consumer comes or goes. Now and
     // then (seen on a loaded machine) the stream's format is not agreed as the consumer joins,
     // and gst-launch ends at once ("not-negotiated"): another consumer is started then.
-    for (int attempt = 0; attempt < 3 && capture_ < 0; ++attempt) {
+    std::string captureErrors;
+    for (int attempt = 1; attempt <= 3 && capture_ < 0; ++attempt) {
+        const std::string log = logDir_ + "/capture-" + std::to_string(attempt);
         capture_ = spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
                           "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!",
                           "video/x-raw,format=RGB", "!", "multifilesink",
                           "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
-                         environment(), logDir_ + "/capture");
+                         environment(), log);
         waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE);
+        if (capture_ < 0 || newestFrame() < 0)
+            captureErrors += "reader " + std::to_string(attempt) +
+                             (capture_ < 0 ? " ended: " : " runs: ") + readFile(log + ".err");
     }
     if (newestFrame() < 0 || capture_ < 0)
-        throw std::runtime_error("the screen cast shows no frame: " +
-                                 readFile(logDir_ + "/capture.err"));
+        throw std::runtime_error("the screen cast of node " + node +
+                                 " shows no frame: " + captureErrors);
 
     // mutter adds the session's virtual devices in its own time and drops what they send
     // before: ready once the pointer shows where it was sent.

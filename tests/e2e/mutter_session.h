@@ -63,6 +63,10 @@ class MutterSession
     void drag(int fromX, int fromY, int toX, int toY);
 
   private:
+    // One try at starting the bus, PipeWire, WirePlumber, mutter, the input client and the
+    // screen cast; and the stop of all of them.
+    void startServices();
+    void stopServices();
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     // The index of the newest complete frame the screen cast wrote, -1 if none.

@@ -177,6 +177,24 @@ static std::string findWaylandSocket(const std::string &runtimeDir)
 
 void WaylandSession::startCompositor(const OutputConfig &output)
 {
+    setUpWithOneRetry(
+        logDir_, [&] { startSway(output); },
+        [&] {
+            if (inputCommands_ >= 0)
+                close(inputCommands_);
+            inputCommands_ = -1;
+            stop(input_);
+            stop(compositor_);
+            waylandDisplay_.clear();
+            // No socket of the first try is left for the second to find.
+            fs::remove_all(runtimeDir_);
+            mkdir(runtimeDir_.c_str(), 0700);
+            giveToSessionUser(runtimeDir_);
+        });
+}
+
+void WaylandSession::startSway(const OutputConfig &output)
+{
     const std::string config = runtimeDir_ + "/sway.conf";
     std::ofstream(config) << "xwayland disable\n"
                           << "output HEADLESS-1 mode " << output.width << "x" << output.height

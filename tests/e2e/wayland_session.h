@@ -93,6 +93,8 @@ class WaylandSession
     bool swayCommand(const std::string &command);
 
   private:
+    // One try at starting sway and the input client.
+    void startSway(const OutputConfig &output);
     nlohmann::json output(const std::string &name);
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
     void sendInput(const std::string &line);

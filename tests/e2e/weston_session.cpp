@@ -93,6 +93,18 @@ std::vector<std::string> WestonSession::environment(const std::vector<std::strin
 void WestonSession::startCompositor(bool debugProtocols)
 {
     x_.startServer(Server::Xvfb);
+    setUpWithOneRetry(
+        logDir_, [&] { startWeston(debugProtocols); },
+        [&] {
+            stop(compositor_);
+            // No socket of the first try is left for the second to find.
+            fs::remove_all(runtimeDir_);
+            mkdir(runtimeDir_.c_str(), 0700);
+        });
+}
+
+void WestonSession::startWeston(bool debugProtocols)
+{
     // weston's shell will not run without every cursor it loads.
     writeMarkerCursorTheme(logDir_ + "/icons", CURSOR_NAMES);
     fs::create_directories(logDir_ + "/config");

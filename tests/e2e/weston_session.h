@@ -80,6 +80,8 @@ class WestonSession
     void click(int x, int y);
 
   private:
+    // One try at starting weston on the X server.
+    void startWeston(bool debugProtocols);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
 
     XSession x_;

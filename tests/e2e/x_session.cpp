@@ -343,6 +343,30 @@ std::string readFile(const std::string &path)
     return text.str();
 }
 
+void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &setUp,
+                       const std::function<void()> &undo)
+{
+    try {
+        setUp();
+        return;
+    } catch (const std::runtime_error &first) {
+        undo();
+        const std::filesystem::path kept = logDir + "/first-try";
+        std::filesystem::create_directories(kept);
+        for (const std::filesystem::directory_entry &entry :
+             std::filesystem::directory_iterator(logDir))
+            if (entry.is_regular_file())
+                std::filesystem::rename(entry.path(), kept / entry.path().filename());
+        std::fprintf(stderr, "set-up failed, trying once more: %s\n", first.what());
+        try {
+            setUp();
+        } catch (const std::runtime_error &second) {
+            throw std::runtime_error(std::string(second.what()) +
+                                     "\n(the first try failed too: " + first.what() + ")");
+        }
+    }
+}
+
 // The program's window disappears when it exits; a query racing that must not end the test.
 static int ignoreXError(::Display *, XErrorEvent *)
 {
@@ -375,7 +399,18 @@ XSession::XSession()
 
 void XSession::startServer(Server server)
 {
+    setUpWithOneRetry(
+        logDir_, [&] { startServerOnce(server); },
+        [&] {
+            if (display_)
+                XCloseDisplay(display_);
+            display_ = nullptr;
+            stop(server_);
+        });
+}
 
+void XSession::startServerOnce(Server server)
+{
     // The server picks a free display number and writes it to this pipe once it is ready.
     int ready[2];
     if (pipe(ready) != 0)
@@ -525,6 +560,12 @@ static ::Window windowProperty(::Display *display, ::Window window, Atom propert
 }
 
 void XSession::startWindowManager(WindowManager windowManager)
+{
+    setUpWithOneRetry(
+        logDir_, [&] { startWindowManagerOnce(windowManager); }, [&] { stop(windowManager_); });
+}
+
+void XSession::startWindowManagerOnce(WindowManager windowManager)
 {
     const WindowManagerLaunch &launch = launchOf(windowManager);
     std::vector<std::string> command = launch.command, environment;

@@ -194,6 +194,9 @@ class XSession
     void signalProgram(int signalNumber);
 
   private:
+    // One try at each; startServer and startWindowManager try twice.
+    void startServerOnce(Server server);
+    void startWindowManagerOnce(WindowManager windowManager);
     // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard
     // focus.
     void waitForProgramWindow(Seconds deadline);
@@ -231,6 +234,11 @@ void stop(pid_t &pid);
 // Whether a process the fixture started has ended (or none was started); reaped, it is forgotten.
 bool ended(pid_t &pid);
 std::string readFile(const std::string &path);
+// Runs a fixture's set-up; where its tooling fails to start (a server, a window manager, a
+// compositor, a bus, a screen cast), undoes what it started, keeps that try's logs in
+// logDir/first-try and runs the set-up once more. A second failure says what failed each time.
+void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &setUp,
+                       const std::function<void()> &undo);
 
 // Whether a child process still runs; once it has ended, its pid is forgotten and its exit status
 // kept (empty if a signal ended it).
