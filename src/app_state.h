@@ -45,7 +45,8 @@ struct AppState {
                                     // (Wayland); event_loop, at start-up
     bool fullscreenHeldOnFocusLoss; // whether SDL is told to keep exclusive fullscreen when the
                                     // window loses the focus; window_modes, from its own switch
-                                    // to exclusive fullscreen until the next key press
+                                    // to exclusive fullscreen until the window shows it has the
+                                    // focus (focus gained, a key press, a mouse button)
     volatile std::sig_atomic_t quitSignal; // a signal that asks the program to end, or 0;
                                            // written by quit_signals' handler, read by the loop
 };

@@ -140,6 +140,9 @@ static void dispatchWindowEvent(const SDL_WindowEvent &window)
     case SDL_WINDOWEVENT_RESTORED:
         onWindowStateEvent(window.event);
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        endFullscreenHoldOnFocusLoss();
+        break;
     default:
         break;
     }
@@ -194,6 +197,9 @@ void dispatchEvent()
             endFullscreenHoldOnFocusLoss();
             dispatchKey(event.key.keysym.scancode);
         }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        endFullscreenHoldOnFocusLoss();
         break;
     default:
         break;

@@ -85,8 +85,9 @@ static void readChosenDisplayMode()
 // comes back while the user works elsewhere. A window manager may take the focus away and give
 // it back while it carries out the switch itself (metacity does when the display mode is set),
 // and on a loaded machine for longer than SDL waits after a mode change: the window just asked
-// for would be minimized. So from the program's own switch until the user's next key press,
-// which comes only to a window that has the focus, SDL keeps the window fullscreen.
+// for would be minimized. So from the program's own switch until the window shows that it has
+// the focus (the focus coming back, a key press or a mouse button in it), SDL keeps the window
+// fullscreen.
 static void switchToChosenDisplayMode()
 {
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
@@ -99,8 +100,9 @@ void endFullscreenHoldOnFocusLoss()
 {
     if (!appState.fullscreenHeldOnFocusLoss)
         return;
-    // No value is SDL's default again (SDL_ResetHint would need SDL 2.24).
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, nullptr);
+    // An empty value is SDL's default again. No value would be too, but SDL before 2.24 refuses
+    // it and keeps "0"; SDL_ResetHint needs 2.24.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "");
     appState.fullscreenHeldOnFocusLoss = false;
 }
 

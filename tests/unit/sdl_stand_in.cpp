@@ -29,6 +29,33 @@ static SDL_Event queue[QUEUE_CAPACITY];
 static bool queueEntryIsEmptyPoll[QUEUE_CAPACITY];
 static int queued, polled;
 
+// The hints set with SDL_SetHint, by name.
+constexpr int HINTS_AT_MOST = 8;
+constexpr int HINT_LENGTH = 64;
+static char hintNames[HINTS_AT_MOST][HINT_LENGTH];
+static char hintValues[HINTS_AT_MOST][HINT_LENGTH];
+static bool hintHasValue[HINTS_AT_MOST];
+static int hintCount;
+
+static int hintSlot(const char *name)
+{
+    for (int i = 0; i < hintCount; ++i)
+        if (std::strcmp(hintNames[i], name) == 0)
+            return i;
+    if (hintCount == HINTS_AT_MOST)
+        std::abort();
+    std::snprintf(hintNames[hintCount], HINT_LENGTH, "%s", name);
+    return hintCount++;
+}
+
+const char *hintValue(const char *name)
+{
+    for (int i = 0; i < hintCount; ++i)
+        if (std::strcmp(hintNames[i], name) == 0)
+            return hintHasValue[i] ? hintValues[i] : nullptr;
+    return nullptr;
+}
+
 static void note(const char *format, ...)
 {
     if (recorded < RECORD_CAPACITY) {
@@ -70,6 +97,7 @@ void reset()
     std::memcpy(script.displayModes, defaultModes, sizeof defaultModes);
     recorded = 0;
     queued = polled = 0;
+    hintCount = 0;
 }
 
 void holdSizeOf(const SDL_Event &event)
@@ -217,6 +245,11 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
         note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
     else
         note("SDL_SetHint(\"%s\", NULL)", hint);
+    if (!value && script.hintRefusesNoValue)
+        return SDL_FALSE;
+    const int slot = hintSlot(hint);
+    hintHasValue[slot] = value != nullptr;
+    std::snprintf(hintValues[slot], HINT_LENGTH, "%s", value ? value : "");
     return SDL_TRUE;
 }
 

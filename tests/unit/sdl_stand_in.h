@@ -19,6 +19,8 @@ struct Script {
     const char *error = "stand-in error";
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
+    // As SDL before 2.24: SDL_SetHint with no value fails and leaves the hint as it was.
+    bool hintRefusesNoValue = false;
     // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
@@ -57,6 +59,9 @@ void queueEvent(const SDL_Event &event);
 void queueEmptyPoll();
 // SDL holds the size a size change reports from when it queues the event.
 void holdSizeOf(const SDL_Event &event);
+
+// The value SDL holds for a hint the program set with SDL_SetHint, or NULL for none.
+const char *hintValue(const char *name);
 
 // The calls since the last reset or clearCalls, one line each: "SDL_ShowWindow(window)".
 std::vector<std::string> calls();

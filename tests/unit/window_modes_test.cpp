@@ -32,9 +32,10 @@ const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
 const char *const WHICH_DRIVER = "SDL_GetCurrentVideoDriver()";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
-// Exclusive fullscreen is kept through a focus loss from the switch until the next key press.
+// Exclusive fullscreen is kept through a focus loss from the switch until the window shows it
+// has the focus.
 const char *const HOLD_FULLSCREEN = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\")";
-const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", NULL)";
+const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
@@ -508,14 +509,15 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
 
 // A window manager may take the focus away and give it back while it switches (metacity does),
 // and SDL would minimize the exclusive fullscreen window asked for: it is told to keep it from
-// the switch until the next key press, which comes only to a window that has the focus. Then
-// it minimizes again on focus loss, so that leaving the window brings the desktop mode back.
+// the switch until the window shows that it has the focus: the focus coming back, a key press or
+// a mouse button in it. Then it minimizes again on focus loss, so that leaving the window, or a
+// window popping up over it, brings the desktop mode back.
 struct FocusHold {
     const char *name;
-    std::vector<NamedEvent> before; // after E, and before the key press
-    NamedEvent keyPress;
-    Calls callsOfTheKeyPress;
-    bool heldAfter; // the key press switched to exclusive fullscreen again
+    std::vector<NamedEvent> before; // after E: none of them shows that the window has the focus
+    NamedEvent ending;
+    Calls callsOfTheEnding;
+    bool heldAfter; // the event switched to exclusive fullscreen again
 };
 
 std::ostream &operator<<(std::ostream &out, const FocusHold &h)
@@ -529,15 +531,34 @@ const SDL_Event TAB_HELD = [] {
     return held;
 }();
 
+const SDL_Event MOUSE_BUTTON = [] {
+    SDL_Event button{};
+    button.button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = SDL_PRESSED;
+    return button;
+}();
+
+const NamedEvent FOCUS_LOST = {"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)};
+const NamedEvent FOCUS_GAINED = {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
+const NamedEvent NOT_THE_FOCUS[] = {
+    FOCUS_LOST,
+    {"TabRepeat", TAB_HELD},
+    {"KeyUp", standIn::keyUp(SDL_SCANCODE_X)},
+    {"MouseMotion", standIn::mouseMotion(10, 10)},
+    {"Exposed", standIn::windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+};
+
 const FocusHold focusHolds[] = {
-    {"FocusLostAndGained",
-     {{"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
-      {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
-      {"TabRepeat", TAB_HELD}},
-     W,
-     {END_HOLD, FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
+    {"FocusGainedAfterTheWindowManagerTookIt",
+     {std::begin(NOT_THE_FOCUS), std::end(NOT_THE_FOCUS)},
+     FOCUS_GAINED,
+     {END_HOLD},
      false},
+    {"FocusGained", {}, FOCUS_GAINED, {END_HOLD}, false},
+    {"MouseButton", {FOCUS_LOST}, {"MouseButton", MOUSE_BUTTON}, {END_HOLD}, false},
     {"KeyThatDoesNothing", {}, {"X", keyDown(SDL_SCANCODE_X)}, {END_HOLD}, false},
+    {"W", {FOCUS_LOST}, W, {END_HOLD, FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, false},
     {"PageDownSwitchesAgain",
      {},
      PAGE_DOWN,
@@ -550,17 +571,18 @@ class FullscreenHold : public WindowModes, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheNextKeyPress)
+TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheWindowShowsItHasTheFocus)
 {
     press(E.event);
     ASSERT_THAT(standIn::calls(), ::testing::Contains(HOLD_FULLSCREEN));
     standIn::clearCalls();
     for (const NamedEvent &event : GetParam().before)
         press(event.event);
-    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before a key press";
-    press(GetParam().keyPress.event);
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheKeyPress));
+    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before the window had the focus";
+    press(GetParam().ending.event);
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheEnding));
     standIn::clearCalls();
+    press(FOCUS_GAINED.event);
     press(keyDown(SDL_SCANCODE_X));
     if (GetParam().heldAfter)
         EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD));
@@ -569,6 +591,38 @@ TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheNextKeyPress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullscreenHold, ::testing::ValuesIn(focusHolds), CaseName());
+
+// Whatever SDL the program runs on, the end of the hold gives SDL its default back, so that the
+// window minimizes on focus loss again: SDL before 2.24 refuses a hint with no value and would
+// keep "0" for the rest of the run.
+struct HintRule {
+    const char *name;
+    bool refusesNoValue;
+};
+
+std::ostream &operator<<(std::ostream &out, const HintRule &r)
+{
+    return out << r.name;
+}
+
+const HintRule hintRules[] = {{"Sdl2_0_18To2_0_22", true}, {"Sdl2_24AndLater", false}};
+
+class FullscreenHoldOn : public WindowModes, public ::testing::WithParamInterface<HintRule>
+{
+};
+
+TEST_P(FullscreenHoldOn, EndsWithSdlsDefault)
+{
+    standIn::script.hintRefusesNoValue = GetParam().refusesNoValue;
+    press(E.event);
+    ASSERT_STREQ(standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "0");
+    press(FOCUS_GAINED.event);
+    const char *value = standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    EXPECT_TRUE(value == nullptr || *value == '\0')
+        << "SDL holds \"" << value << "\" for minimize on focus loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FullscreenHoldOn, ::testing::ValuesIn(hintRules), CaseName());
 
 // Where the mode stepped to is the one in use (a list that names one mode twice, or the desktop
 // mode standing in for one that cannot be had), the index moves and the screen stays as it is.
