@@ -206,10 +206,12 @@ void dispatchEvent()
     }
 }
 
-// Fullscreen and the display mode go with the window; SDL undoes them.
+// Fullscreen and the display mode go with the window; SDL undoes them, given room to.
 void shutDown()
 {
     releaseMouseConfinement();
+    if (appState.windowMode == WindowMode::ExclusiveFullscreen)
+        makeRoomForX11DesktopMode();
     SDL_DestroyTexture(appState.canvas);
     SDL_DestroyRenderer(appState.mainRenderer);
     SDL_DestroyWindow(appState.mainWindow);

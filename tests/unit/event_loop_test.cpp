@@ -330,6 +330,25 @@ TEST_F(DispatchDeathTest, QuitWithThePointerConfinedFreesItBeforeTheWindowGoes)
                          SHUTDOWN_CALLS));
 }
 
+// From exclusive fullscreen, the room for display 0's desktop mode is made (on X11; the
+// stand-in has no X11 to ask) before the window goes and SDL brings that mode back.
+TEST_F(DispatchDeathTest, QuitFromExclusiveFullscreenMakesRoomForTheDesktopModeFirst)
+{
+    standIn::script.numDisplayModes = 3;
+    deliver(keyDown(SDL_SCANCODE_E));
+    ASSERT_EQ(appState.windowMode, WindowMode::ExclusiveFullscreen);
+    standIn::clearCalls();
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            deliver(keyDown(SDL_SCANCODE_ESCAPE));
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")\n"
+                         "SDL_GetWindowWMInfo(window)\n" +
+                         std::string(SHUTDOWN_CALLS)));
+}
+
 // ---- The loop ----
 
 // Every queued event is handled before a frame is drawn, and a frame only when the queue is

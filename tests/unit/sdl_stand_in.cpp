@@ -410,6 +410,8 @@ Uint32 SDL_GetWindowFlags(SDL_Window *target)
 int SDL_SetWindowFullscreen(SDL_Window *target, Uint32 flags)
 {
     note("SDL_SetWindowFullscreen(%s, %#x)", name(target), flags);
+    if (flags == SDL_WINDOW_FULLSCREEN && script.exclusiveFullscreenRefused)
+        return -1;
     script.windowFlags = (script.windowFlags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | flags;
     return 0;
 }
@@ -421,6 +423,7 @@ void SDL_MaximizeWindow(SDL_Window *target)
 void SDL_RestoreWindow(SDL_Window *target)
 {
     note("SDL_RestoreWindow(%s)", name(target));
+    script.windowFlags &= ~SDL_WINDOW_MAXIMIZED;
 }
 
 int SDL_GetNumDisplayModes(int displayIndex)

@@ -23,6 +23,9 @@ struct Script {
     bool hintRefusesNoValue = false;
     // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
+    // SDL_SetWindowFullscreen into exclusive fullscreen fails, as SDL's does where RandR refuses
+    // the display mode, and leaves the flags as they were.
+    bool exclusiveFullscreenRefused = false;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
     // SDL sets it for a window that is not fullscreen, and by a size change as it is queued
     // (queueEvent, or holdSizeOf for an event a test delivers itself); answered by
