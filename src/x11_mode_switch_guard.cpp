@@ -96,23 +96,13 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
     return switchFits(layout, mode.w, mode.h) && switchFits(layout, desktopMode.w, desktopMode.h);
 }
 
-static bool overlaps(const SDL_Rect &a, const SDL_Rect &b)
-{
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
 bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
                        int &height)
 {
-    const SDL_Rect atMode{layout.display0.x, layout.display0.y, mode.w, mode.h};
-    width = SDL_max(layout.width, atMode.x + atMode.w);
-    height = SDL_max(layout.height, atMode.y + atMode.h);
-    if (width == layout.width && height == layout.height)
-        return false;
-    for (int i = 0; i < layout.otherCount; ++i)
-        if (overlaps(atMode, layout.others[i]))
-            return false;
-    return width <= layout.maxWidth && height <= layout.maxHeight;
+    width = SDL_max(layout.width, layout.display0.x + mode.w);
+    height = SDL_max(layout.height, layout.display0.y + mode.h);
+    const bool grows = width != layout.width || height != layout.height;
+    return grows && width <= layout.maxWidth && height <= layout.maxHeight;
 }
 
 static bool sameRect(const SDL_Rect &a, const SDL_Rect &b)
@@ -216,7 +206,9 @@ bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode)
 // Before SDL takes display 0 back to its desktop mode (leaving exclusive fullscreen, and as the
 // program ends): a monitor switched on beside display 0 while it was at a smaller mode has made
 // the screen too short or narrow for the desktop mode, and SDL cannot resize a screen that
-// monitor stands in. The screen grows to hold both, as RandR's own tools would lay them out.
+// monitor stands in. The screen grows to hold display 0 where it stands, even where that now
+// overlaps the monitor placed beside the smaller mode: a monitor shown twice in part is better
+// than one switched off.
 void makeRoomForX11DesktopMode()
 {
     Display *display = x11Display();

@@ -24,8 +24,8 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
                            const SDL_DisplayMode &desktopMode);
 
 // The X screen's size that holds display 0's output at the mode where it stands, where the screen
-// is too small for it and RandR allows a screen that large; false where it needs no room, or
-// where it would take another output's place.
+// is too small for it and RandR allows a screen that large; false where it needs no room or RandR
+// allows none.
 bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
                        int &height);
 

@@ -325,6 +325,7 @@ static int ignoreXError(::Display *, XErrorEvent *)
 
 XSession::~XSession()
 {
+    resumeServer();
     if (program_ > 0) {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
@@ -1236,10 +1237,57 @@ void XSession::offerMode(const char *outputName, int width, int height)
     XSync(display_, False);
 }
 
+void XSession::withdrawMode(const char *outputName, int width, int height)
+{
+    XRRScreenResources *resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    try {
+        RRCrtc crtc = 0;
+        const RROutput output = findOutput(display_, resources, outputName, crtc);
+        XRRDeleteOutputMode(display_, output, findMode(resources, width, height));
+    } catch (...) {
+        XRRFreeScreenResources(resources);
+        throw;
+    }
+    XRRFreeScreenResources(resources);
+    XSync(display_, False);
+}
+
 void XSession::signalProgram(int signalNumber)
 {
     if (program_ > 0)
         kill(program_, signalNumber);
+}
+
+void XSession::pauseServer()
+{
+    if (server_ > 0)
+        kill(server_, SIGSTOP);
+}
+
+void XSession::resumeServer()
+{
+    if (server_ > 0)
+        kill(server_, SIGCONT);
+}
+
+void XSession::openWindowTakingFocus()
+{
+    const ::Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 100, 100, 300,
+                                               200, 0, 0, WhitePixel(display_, 0));
+    XStoreName(display_, other, "Another program");
+    XMapRaised(display_, other);
+    XSync(display_, False);
+    const bool viewable = waitUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display_, other, &attributes) &&
+               attributes.map_state == IsViewable;
+    });
+    if (!viewable)
+        throw std::runtime_error("the other program's window is not shown");
+    XSetInputFocus(display_, other, RevertToParent, CurrentTime);
+    XSync(display_, False);
 }
 
 } // namespace e2e

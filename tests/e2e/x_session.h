@@ -185,8 +185,17 @@ class XSession
     void makePrimary(const char *output);
     // As `xrandr --addmode OUTPUT WxH`: the output offers one more mode.
     void offerMode(const char *output, int width, int height);
+    // As `xrandr --delmode OUTPUT WxH`: the output no longer offers the mode.
+    void withdrawMode(const char *output, int width, int height);
     // Sends the program a signal, as the system or another program does.
     void signalProgram(int signalNumber);
+    // Stops the X server and lets it go on again, as a server that does not answer for a while;
+    // the session lets it go on before it ends.
+    void pauseServer();
+    void resumeServer();
+    // Another program's window is mapped and takes the keyboard focus, as a message box that
+    // pops up does.
+    void openWindowTakingFocus();
 
   private:
     // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard

@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeSwitchLayout, ::testing::ValuesIn(layoutCase
 
 // The room display 0's output needs to come back to the desktop mode where it stands, where a
 // monitor switched on while it was at a smaller mode has left the screen too small: the screen
-// grows to hold both, never over another monitor and never beyond RandR's maximum.
+// grows to hold both, also where display 0 then overlaps a monitor placed beside the smaller mode,
+// and never beyond RandR's maximum.
 struct RoomCase {
     const char *name;
     ScreenLayout layout;
