@@ -63,6 +63,7 @@ enum class Change {
     MovePrimary,             // DUMMY1 becomes the primary output
     SwitchOnSmallerDisplay1, // DUMMY1 at SMALL_MODE, right of the screen
     WithdrawMode,            // display 0 no longer offers the row's modeWithdrawn
+    ClickInTheWindow,        // the left mouse button, in the middle of the window
     AnotherWindowTakesFocus, // another program's window pops up and takes the focus
     Terminate,               // SIGTERM, where no key reaches the program
 };
@@ -227,14 +228,16 @@ const Row rows[] = {
      false,
      false,
      WITHDRAWN_MODE},
-    // Another window taking the focus before any key press, after the program's own switches:
-    // the window minimizes and the desktop mode comes back.
-    {"AnotherWindowTakesTheFocusInEAtAnotherMode",
+    // Another window taking the focus after a click into the switched window, with no key
+    // pressed since the switch, as a mouse-only user does: the window minimizes and the desktop
+    // mode comes back.
+    {"AnotherWindowTakesTheFocusAfterAClickInEAtAnotherMode",
      Start::OnDisplay0,
      NO_SECOND_MONITOR,
      {{"e", Shows::ExclusiveFullscreen, 0},
       {"Next", Shows::ExclusiveFullscreen, 1},
       {"Next", Shows::ExclusiveFullscreen, 2},
+      change(Change::ClickInTheWindow, Shows::Running),
       change(Change::AnotherWindowTakesFocus, Shows::MinimizedAtDesktop),
       change(Change::Terminate, Shows::Exit)}},
     {"Display1SwitchedOffInEAtAnotherMode",
@@ -438,6 +441,12 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
             x.withdrawMode(display0Output.c_str(), GetParam().modeWithdrawn.width,
                            GetParam().modeWithdrawn.height);
             break;
+        case Change::ClickInTheWindow: {
+            const Rect client = x.clientRect();
+            x.warpMouseTo(client.x + client.w / 2, client.y + client.h / 2);
+            x.click();
+            break;
+        }
         case Change::AnotherWindowTakesFocus:
             x.openWindowTakingFocus();
             break;

@@ -1017,6 +1017,13 @@ void XSession::warpMouseTo(int x, int y)
     XSync(display_, False);
 }
 
+void XSession::click()
+{
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void XSession::focusProgram()
 {
     XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);

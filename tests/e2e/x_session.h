@@ -165,6 +165,8 @@ class XSession
     void holdKey(const char *keyName, Seconds duration);
     void moveMouseBy(int dx, int dy);
     void warpMouseTo(int x, int y);
+    // Presses and releases the left mouse button where the pointer is.
+    void click();
     void focusProgram();
     // Through the window manager, as its title bar and frame do.
     void wmSetMaximized(bool maximized);
