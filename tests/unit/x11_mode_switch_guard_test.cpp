@@ -126,7 +126,7 @@ const RoomCase roomCases[] = {
     {"AtTheDesktopModeAlready", layoutOf(AT_ORIGIN, {1920, 0, 1280, 720}), false, 0, 0},
     {"ScreenLargeEnoughAlready", layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 1080}), false, 0, 0},
     {"MonitorWhereTheDesktopModeWouldReach", layoutOf({0, 0, 1680, 1050}, {1680, 0, 1280, 720}),
-     false, 0, 0},
+     true, 2960, 1080},
     {"BeyondRandrsMaximum",
      limitedTo(layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 720}), 3200, 1050), false, 0, 0},
 };
