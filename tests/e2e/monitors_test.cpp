@@ -49,7 +49,8 @@ enum class Shows {
     DesktopFullscreen,   // the window covering display 0 at its desktop mode
     Maximized,           // maximized on display 0
     NormalWindow,        // 800 × 600, centred on display 0
-    MinimizedAtDesktop,  // the window minimized and display 0 back at its desktop mode
+    MinimizedAtDesktop,  // the window minimized and display 0 back at its desktop mode (SDL 3
+                         // keeps the fullscreen state on the minimized window)
     Running,             // the program runs on, whatever it shows (display 0 is off)
     Exit,                // the program ended
 };
@@ -484,7 +485,7 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
             std::vector<Monitor> layout;
             if (waitUntil([&] {
                     layout = x.monitors();
-                    return layout == expectedLayout && !x.isFullscreen() &&
+                    return layout == expectedLayout &&
                            x.windowState().count("_NET_WM_STATE_HIDDEN") == 1;
                 }))
                 return ::testing::AssertionSuccess();
