@@ -99,6 +99,8 @@ struct LoadedSdl {
     std::set<std::string> libraries; // the files of libSDL2 and libSDL3 that it maps
 };
 LoadedSdl loadedSdlOf(pid_t pid);
+// The version of SDL 2 (or sdl2-compat) whose library file has this name; 0 for any other file.
+int sdl2VersionOfLibrary(const std::string &fileName);
 // "SDL 2.32.4", or "sdl2-compat 2.32.54 on SDL 3.2.10".
 std::string describe(const LoadedSdl &sdl);
 
