@@ -208,7 +208,7 @@ const char *SDL_GetError(void)
 const char *SDL_GetHint(const char *hint)
 {
     note("SDL_GetHint(\"%s\")", hint);
-    return std::strcmp(hint, SDL_HINT_VIDEODRIVER) == 0 ? script.videoDriverHint : nullptr;
+    return std::strcmp(hint, "SDL_VIDEODRIVER") == 0 ? script.videoDriverHint : nullptr;
 }
 
 SDL_bool SDL_SetHint(const char *hint, const char *value)
