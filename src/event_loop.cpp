@@ -95,6 +95,12 @@ void startUp()
                                         SDL_TEXTUREACCESS_TARGET, CANVAS_WIDTH, CANVAS_HEIGHT);
     if (!appState.canvas)
         abandonStartUp("cannot create the canvas", SDL_GetError());
+    // Where the display has no vertical sync to wait for (Xvfb, some virtual machines and remote
+    // desktops), SDL 2.26 and later wait out a refresh in SDL_RenderPresent, and older SDLs
+    // return at once: their renderer's flags say so, and the frame then waits itself.
+    SDL_RendererInfo rendererInfo;
+    appState.presentUnpaced = SDL_GetRendererInfo(appState.mainRenderer, &rendererInfo) == 0 &&
+                              (rendererInfo.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
 
     resetWindowGeometry();
     SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);

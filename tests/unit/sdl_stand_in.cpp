@@ -252,6 +252,19 @@ SDL_Texture *SDL_CreateTexture(SDL_Renderer *target, Uint32 format, int access, 
     return script.textureFails ? nullptr : canvas;
 }
 
+int SDL_GetRendererInfo(SDL_Renderer *target, SDL_RendererInfo *info)
+{
+    note("SDL_GetRendererInfo(%s)", name(target));
+    *info = SDL_RendererInfo{};
+    info->flags = script.rendererFlags;
+    return 0;
+}
+
+void SDL_Delay(Uint32 ms)
+{
+    note("SDL_Delay(%u)", ms);
+}
+
 int SDL_GetRendererOutputSize(SDL_Renderer *target, int *w, int *h)
 {
     note("SDL_GetRendererOutputSize(%s)", name(target));

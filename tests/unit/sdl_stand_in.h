@@ -19,6 +19,9 @@ struct Script {
     const char *error = "stand-in error";
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
+    // The renderer's flags as SDL_GetRendererInfo tells them: vertical sync granted.
+    Uint32 rendererFlags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
