@@ -1034,6 +1034,23 @@ void XSession::focusProgram()
     XSync(display_, False);
 }
 
+void XSession::focusAnotherWindow()
+{
+    const ::Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 200, 0, 0, 0);
+    XStoreName(display_, other, "another program");
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    if (!waitUntil([&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(display_, other, &attributes) &&
+                   attributes.map_state == IsViewable;
+        }))
+        throw std::runtime_error("the other window was not shown");
+    XSetInputFocus(display_, other, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
 // A request as a pager or the title bar makes it (source indication 2: the user).
 void XSession::sendWmMessage(const char *type, long l0, long l1, long l2, long l3, long l4)
 {

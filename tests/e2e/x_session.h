@@ -168,6 +168,9 @@ class XSession
     void moveMouseBy(int dx, int dy);
     void warpMouseTo(int x, int y);
     void focusProgram();
+    // Opens a window of another client and gives it the keyboard focus, as switching to another
+    // program does.
+    void focusAnotherWindow();
     // Through the window manager, as its title bar and frame do.
     void wmSetMaximized(bool maximized);
     void wmResize(int width, int height);
