@@ -38,6 +38,9 @@ struct AppState {
                                     // window_modes on Page Up and Page Down, never reset
     bool maximizePending;           // M on Wayland: the window is maximized after the next
                                     // frame, which shows it at the normal size; window_modes
+    bool presentUnpaced;            // whether presenting a frame returns at once, where the
+                                    // display has no vertical sync and SDL (before 2.26) does
+                                    // not wait in its place; event_loop, at start-up
     bool mouseConfined;             // whether Tab holds the pointer in the canvas;
                                     // mouse_confinement
     bool displayModesEmulated;      // whether SDL emulates exclusive fullscreen's display modes

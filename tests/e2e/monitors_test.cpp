@@ -449,7 +449,7 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
             break;
         }
         case Change::AnotherWindowTakesFocus:
-            x.openWindowTakingFocus();
+            x.focusAnotherWindow();
             break;
         case Change::Terminate:
             x.terminateProgram();

@@ -53,7 +53,19 @@ std::string programUnderTest()
     return other && *other ? other : PROGRAM_PATH;
 }
 
-// libSDL2-2.0.so.0.3200.4 is SDL 2.32.4 (its minor version times 100, then its patch), and
+// SDL 2 names its library as libtool would: the minor version times 100 plus the patch, less the
+// interface age, then the interface age. libSDL2-2.0.so.0.3200.4 is SDL 2.32.4, and 2.0.x counts
+// from its patch alone: libSDL2-2.0.so.0.18.2 is SDL 2.0.20, libSDL2-2.0.so.0.18.0 SDL 2.0.18.
+int sdl2VersionOfLibrary(const std::string &fileName)
+{
+    int age = 0, interfaceAge = 0;
+    char end = 0;
+    if (std::sscanf(fileName.c_str(), "libSDL2-2.0.so.0.%d.%d%c", &age, &interfaceAge, &end) != 2)
+        return 0;
+    const int minorAndPatch = age + interfaceAge;
+    return versionNumber(2, minorAndPatch / 100, minorAndPatch % 100);
+}
+
 // libSDL3.so.0.2.10 is SDL 3.2.10.
 LoadedSdl loadedSdlOf(pid_t pid)
 {
@@ -66,8 +78,8 @@ LoadedSdl loadedSdlOf(pid_t pid)
         const std::filesystem::path file = std::filesystem::weakly_canonical(line.substr(path));
         const std::string name = file.filename();
         int major = 0, minor = 0, patch = 0;
-        if (std::sscanf(name.c_str(), "libSDL2-2.0.so.0.%d.%d", &minor, &patch) == 2)
-            sdl.sdl2 = versionNumber(2, minor / 100, patch);
+        if (const int sdl2 = sdl2VersionOfLibrary(name))
+            sdl.sdl2 = sdl2;
         else if (std::sscanf(name.c_str(), "libSDL3.so.%d.%d.%d", &major, &minor, &patch) == 3)
             sdl.sdl3 = versionNumber(3, minor, patch);
         else
@@ -1030,6 +1042,23 @@ void XSession::focusProgram()
     XSync(display_, False);
 }
 
+void XSession::focusAnotherWindow()
+{
+    const ::Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 200, 0, 0, 0);
+    XStoreName(display_, other, "another program");
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    if (!waitUntil([&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(display_, other, &attributes) &&
+                   attributes.map_state == IsViewable;
+        }))
+        throw std::runtime_error("the other window was not shown");
+    XSetInputFocus(display_, other, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
 // A request as a pager or the title bar makes it (source indication 2: the user).
 void XSession::sendWmMessage(const char *type, long l0, long l1, long l2, long l3, long l4)
 {
@@ -1277,24 +1306,6 @@ void XSession::resumeServer()
 {
     if (server_ > 0)
         kill(server_, SIGCONT);
-}
-
-void XSession::openWindowTakingFocus()
-{
-    const ::Window other = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 100, 100, 300,
-                                               200, 0, 0, WhitePixel(display_, 0));
-    XStoreName(display_, other, "Another program");
-    XMapRaised(display_, other);
-    XSync(display_, False);
-    const bool viewable = waitUntil([&] {
-        XWindowAttributes attributes{};
-        return XGetWindowAttributes(display_, other, &attributes) &&
-               attributes.map_state == IsViewable;
-    });
-    if (!viewable)
-        throw std::runtime_error("the other program's window is not shown");
-    XSetInputFocus(display_, other, RevertToParent, CurrentTime);
-    XSync(display_, False);
 }
 
 } // namespace e2e

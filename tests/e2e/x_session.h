@@ -99,6 +99,8 @@ struct LoadedSdl {
     std::set<std::string> libraries; // the files of libSDL2 and libSDL3 that it maps
 };
 LoadedSdl loadedSdlOf(pid_t pid);
+// The version of SDL 2 (or sdl2-compat) whose library file has this name; 0 for any other file.
+int sdl2VersionOfLibrary(const std::string &fileName);
 // "SDL 2.32.4", or "sdl2-compat 2.32.54 on SDL 3.2.10".
 std::string describe(const LoadedSdl &sdl);
 
@@ -168,6 +170,9 @@ class XSession
     // Presses and releases the left mouse button where the pointer is.
     void click();
     void focusProgram();
+    // Opens a window of another client and gives it the keyboard focus, as switching to another
+    // program does.
+    void focusAnotherWindow();
     // Through the window manager, as its title bar and frame do.
     void wmSetMaximized(bool maximized);
     void wmResize(int width, int height);
@@ -195,9 +200,6 @@ class XSession
     // the session lets it go on before it ends.
     void pauseServer();
     void resumeServer();
-    // Another program's window is mapped and takes the keyboard focus, as a message box that
-    // pops up does.
-    void openWindowTakingFocus();
 
   private:
     // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard

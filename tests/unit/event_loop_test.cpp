@@ -73,6 +73,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_GetWindowWMInfo(window)",
         "SDL_CreateRenderer(window, -1, 0xe)",
         "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
+        "SDL_GetRendererInfo(renderer)",
         "SDL_SetWindowSize(window, 800, 600)",
         "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
         "SDL_SetWindowMinimumSize(window, 400, 225)",
@@ -93,6 +94,26 @@ const StartUpCase startUpCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StartUpOn, ::testing::ValuesIn(startUpCases),
                          [](const auto &info) { return std::string(info.param.driver); });
+
+// Where presenting does not wait for vertical sync, SDL's renderer leaves the flag out, and the
+// frame must wait itself.
+TEST_F(StartUp, TellsTheFrameWhetherPresentingWaitsForVerticalSync)
+{
+    struct Case {
+        Uint32 rendererFlags;
+        bool unpaced;
+    };
+    const Case cases[] = {
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE, false},
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE, true},
+    };
+    for (const Case &c : cases) {
+        resetProgram();
+        standIn::script.rendererFlags = c.rendererFlags;
+        startUp();
+        EXPECT_EQ(appState.presentUnpaced, c.unpaced) << "renderer flags " << c.rendererFlags;
+    }
+}
 
 TEST_F(StartUp, LeavesTheStateAtItsStartValues)
 {

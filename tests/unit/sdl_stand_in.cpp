@@ -236,7 +236,7 @@ const char *SDL_GetError(void)
 const char *SDL_GetHint(const char *hint)
 {
     note("SDL_GetHint(\"%s\")", hint);
-    return std::strcmp(hint, SDL_HINT_VIDEODRIVER) == 0 ? script.videoDriverHint : nullptr;
+    return std::strcmp(hint, "SDL_VIDEODRIVER") == 0 ? script.videoDriverHint : nullptr;
 }
 
 SDL_bool SDL_SetHint(const char *hint, const char *value)
@@ -283,6 +283,19 @@ SDL_Texture *SDL_CreateTexture(SDL_Renderer *target, Uint32 format, int access, 
 {
     note("SDL_CreateTexture(%s, %#x, %d, %d, %d)", name(target), format, access, w, h);
     return script.textureFails ? nullptr : canvas;
+}
+
+int SDL_GetRendererInfo(SDL_Renderer *target, SDL_RendererInfo *info)
+{
+    note("SDL_GetRendererInfo(%s)", name(target));
+    *info = SDL_RendererInfo{};
+    info->flags = script.rendererFlags;
+    return 0;
+}
+
+void SDL_Delay(Uint32 ms)
+{
+    note("SDL_Delay(%u)", ms);
 }
 
 int SDL_GetRendererOutputSize(SDL_Renderer *target, int *w, int *h)

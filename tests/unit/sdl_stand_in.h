@@ -21,6 +21,9 @@ struct Script {
     const char *videoDriverHint = nullptr;
     // As SDL before 2.24: SDL_SetHint with no value fails and leaves the hint as it was.
     bool hintRefusesNoValue = false;
+    // The renderer's flags as SDL_GetRendererInfo tells them: vertical sync granted.
+    Uint32 rendererFlags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
     // SDL_SetWindowFullscreen into exclusive fullscreen fails, as SDL's does where RandR refuses
