@@ -38,6 +38,9 @@ struct AppState {
                                     // window_modes on Page Up and Page Down, never reset
     bool maximizePending;           // M on Wayland: the window is maximized after the next
                                     // frame, which shows it at the normal size; window_modes
+    bool presentUnpaced;            // whether presenting a frame returns at once, where the
+                                    // display has no vertical sync and SDL (before 2.26) does
+                                    // not wait in its place; event_loop, at start-up
     bool mouseConfined;             // whether Tab holds the pointer in the canvas;
                                     // mouse_confinement
     bool displayModesEmulated;      // whether SDL emulates exclusive fullscreen's display modes
@@ -45,7 +48,8 @@ struct AppState {
                                     // (Wayland); event_loop, at start-up
     bool fullscreenHeldOnFocusLoss; // whether SDL is told to keep exclusive fullscreen when the
                                     // window loses the focus; window_modes, from its own switch
-                                    // to exclusive fullscreen until the next key press
+                                    // to exclusive fullscreen until the window shows it has the
+                                    // focus (focus gained, a key press, a mouse button)
     volatile std::sig_atomic_t quitSignal; // a signal that asks the program to end, or 0;
                                            // written by quit_signals' handler, read by the loop
 };

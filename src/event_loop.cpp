@@ -30,9 +30,15 @@ AppState appState{};
     std::exit(EXIT_FAILURE);
 }
 
+// Hint names whose macros came with SDL 2.0.22: the headers of 2.0.18 and 2.0.20 (Ubuntu
+// 22.04's) lack them. Those SDLs read the first from the environment and know nothing of the
+// second, which is for Windows, where the build brings its own SDL.
+constexpr const char *VIDEODRIVER = "SDL_VIDEODRIVER";
+constexpr const char *WINDOWS_DPI_SCALING = "SDL_WINDOWS_DPI_SCALING";
+
 static bool videoDriverAskedFor()
 {
-    return SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    return SDL_GetHint(VIDEODRIVER) != nullptr;
 }
 
 // Without a display SDL 2 falls back to a driver that draws nowhere, while SDL 3 (under
@@ -66,7 +72,7 @@ void startUp()
     // window in the output's pixels, as programs made for X11 alone expect; this one draws at the
     // output's pixels itself. sdl2-compat sets its own value inside SDL_Init, so the program's
     // must outrank it; SDL 2 has no such hint and passes over it.
-    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    SDL_SetHint(WINDOWS_DPI_SCALING, "1");
     SDL_SetHintWithPriority(WAYLAND_SCALE_TO_DISPLAY, "0", SDL_HINT_OVERRIDE);
     catchQuitSignals();
     initialiseVideo();
@@ -89,6 +95,12 @@ void startUp()
                                         SDL_TEXTUREACCESS_TARGET, CANVAS_WIDTH, CANVAS_HEIGHT);
     if (!appState.canvas)
         abandonStartUp("cannot create the canvas", SDL_GetError());
+    // Where the display has no vertical sync to wait for (Xvfb, some virtual machines and remote
+    // desktops), SDL 2.26 and later wait out a refresh in SDL_RenderPresent, and older SDLs
+    // return at once: their renderer's flags say so, and the frame then waits itself.
+    SDL_RendererInfo rendererInfo;
+    appState.presentUnpaced = SDL_GetRendererInfo(appState.mainRenderer, &rendererInfo) == 0 &&
+                              (rendererInfo.flags & SDL_RENDERER_PRESENTVSYNC) == 0;
 
     resetWindowGeometry();
     SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
@@ -139,6 +151,9 @@ static void dispatchWindowEvent(const SDL_WindowEvent &window)
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
         onWindowStateEvent(window.event);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        endFullscreenHoldOnFocusLoss();
         break;
     default:
         break;
@@ -195,15 +210,20 @@ void dispatchEvent()
             dispatchKey(event.key.keysym.scancode);
         }
         break;
+    case SDL_MOUSEBUTTONDOWN:
+        endFullscreenHoldOnFocusLoss();
+        break;
     default:
         break;
     }
 }
 
-// Fullscreen and the display mode go with the window; SDL undoes them.
+// Fullscreen and the display mode go with the window; SDL undoes them, given room to.
 void shutDown()
 {
     releaseMouseConfinement();
+    if (appState.windowMode == WindowMode::ExclusiveFullscreen)
+        makeRoomForX11DesktopMode();
     SDL_DestroyTexture(appState.canvas);
     SDL_DestroyRenderer(appState.mainRenderer);
     SDL_DestroyWindow(appState.mainWindow);

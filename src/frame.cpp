@@ -5,6 +5,8 @@
 
 constexpr SDL_Color CANVAS_COLOR = {100, 100, 100, SDL_ALPHA_OPAQUE};
 constexpr SDL_Color BAR_COLOR = {32, 32, 32, SDL_ALPHA_OPAQUE};
+// A refresh of a 60 Hz display, waited out where presenting does not wait for vertical sync.
+constexpr Uint32 UNPACED_FRAME_MS = 16;
 
 static void clearTo(SDL_Color color)
 {
@@ -21,4 +23,6 @@ void drawFrame()
     SDL_RenderCopy(appState.mainRenderer, appState.canvas, nullptr, &appState.contentRect);
     // With the vertical-sync renderer this is where the loop waits.
     SDL_RenderPresent(appState.mainRenderer);
+    if (appState.presentUnpaced)
+        SDL_Delay(UNPACED_FRAME_MS);
 }

@@ -29,9 +29,18 @@ static bool beginTransition(WindowMode target, Uint32 &flags)
     return true;
 }
 
+static bool exclusiveFullscreen(Uint32 flags)
+{
+    return (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN;
+}
+
 // SDL_WINDOW_FULLSCREEN_DESKTOP contains the SDL_WINDOW_FULLSCREEN bit: one test for both kinds.
+// Leaving exclusive fullscreen takes display 0 back to its desktop mode, for which a monitor
+// switched on meanwhile may have left no room.
 static void leaveFullscreen(Uint32 flags)
 {
+    if (exclusiveFullscreen(flags))
+        makeRoomForX11DesktopMode();
     if (flags & SDL_WINDOW_FULLSCREEN)
         SDL_SetWindowFullscreen(appState.mainWindow, 0);
 }
@@ -46,7 +55,7 @@ static void leaveFullscreenForAnotherMode(Uint32 flags)
 {
     if (!appState.displayModesEmulated)
         leaveFullscreen(flags);
-    else if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN)
+    else if (exclusiveFullscreen(flags))
         SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
@@ -85,23 +94,43 @@ static void readChosenDisplayMode()
 // comes back while the user works elsewhere. A window manager may take the focus away and give
 // it back while it carries out the switch itself (metacity does when the display mode is set),
 // and on a loaded machine for longer than SDL waits after a mode change: the window just asked
-// for would be minimized. So from the program's own switch until the user's next key press,
-// which comes only to a window that has the focus, SDL keeps the window fullscreen.
+// for would be minimized. So from the program's own switch until the window shows that it has
+// the focus (the focus coming back, a key press or a mouse button in it), SDL keeps the window
+// fullscreen.
+void endFullscreenHoldOnFocusLoss()
+{
+    if (!appState.fullscreenHeldOnFocusLoss)
+        return;
+    // An empty value is SDL's default again. No value would be too, but SDL before 2.24 refuses
+    // it and keeps "0"; SDL_ResetHint needs 2.24.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "");
+    appState.fullscreenHeldOnFocusLoss = false;
+}
+
+// Where SDL refuses a switch (RandR refused the mode), the window is left as SDL says it is, and
+// the mode follows it: the next key then asks for what the user sees is missing.
+static void followTheWindowsFlags()
+{
+    const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
+    if (exclusiveFullscreen(flags))
+        appState.windowMode = WindowMode::ExclusiveFullscreen;
+    else if (flags & SDL_WINDOW_FULLSCREEN)
+        appState.windowMode = WindowMode::DesktopFullscreen;
+    else if (flags & SDL_WINDOW_MAXIMIZED)
+        appState.windowMode = WindowMode::Maximized;
+    else
+        appState.windowMode = WindowMode::Windowed;
+}
+
 static void switchToChosenDisplayMode()
 {
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     appState.fullscreenHeldOnFocusLoss = true;
-    SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN);
-}
-
-void endFullscreenHoldOnFocusLoss()
-{
-    if (!appState.fullscreenHeldOnFocusLoss)
+    if (SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN) == 0)
         return;
-    // No value is SDL's default again (SDL_ResetHint would need SDL 2.24).
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, nullptr);
-    appState.fullscreenHeldOnFocusLoss = false;
+    endFullscreenHoldOnFocusLoss();
+    followTheWindowsFlags();
 }
 
 // Where SDL stretches exclusive fullscreen over the display (Wayland), going in or out of it

@@ -11,5 +11,6 @@ void enterExclusiveFullscreen();
 void fitWindowToContent();
 void stepDisplayMode(int delta);
 void onWindowStateEvent(int windowEventId);
-// A key press shows that the window has the focus: a switch to exclusive fullscreen is done.
+// The focus coming back, a key press or a mouse button show that the window has the focus: a
+// switch to exclusive fullscreen is done.
 void endFullscreenHoldOnFocusLoss();

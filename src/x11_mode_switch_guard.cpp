@@ -1,9 +1,12 @@
 // Keeps SDL's display mode switch on X11 from breaking the user's monitors. SDL switches display
 // 0 by turning its output off, asking for an X screen of the new mode's size and turning the
-// output on again where it stood, with no way back: where the output no longer fits the screen,
-// RandR refuses, the output stays off, and Xlib's default error handler ends the program. SDL's
-// own calls cannot tell where the outputs stand now (SDL reads their places once, at start), and
-// they catch none of those errors: this unit asks RandR, and only where SDL's driver is x11.
+// output on again where it stood, at the RandR mode it listed at the first switch, with no way
+// back: where the output no longer fits the screen, or the mode has been deleted since, RandR
+// refuses, the output stays off, and Xlib's default error handler ends the program. SDL's own
+// calls cannot tell where the outputs stand now (SDL reads their places once, at start), nor which
+// modes are still there, and they catch none of those errors: this unit asks RandR, and only where
+// SDL's driver is x11. Where a monitor switched on since leaves the screen too small for display 0
+// to come back to its desktop mode, it makes room first.
 // The same error handler keeps SDL 3's questions about a window manager's frame that is already
 // gone from ending the program.
 #include "x11_mode_switch_guard.h"
@@ -14,6 +17,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
+#include <cmath>
+#include <cstdlib>
 
 constexpr int DISPLAY_INDEX = 0;
 
@@ -91,14 +96,24 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
     return switchFits(layout, mode.w, mode.h) && switchFits(layout, desktopMode.w, desktopMode.h);
 }
 
+bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
+                       int &height)
+{
+    width = SDL_max(layout.width, layout.display0.x + mode.w);
+    height = SDL_max(layout.height, layout.display0.y + mode.h);
+    const bool grows = width != layout.width || height != layout.height;
+    return grows && width <= layout.maxWidth && height <= layout.maxHeight;
+}
+
 static bool sameRect(const SDL_Rect &a, const SDL_Rect &b)
 {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
 // The outputs as they stand now. Display 0 is the output where SDL holds it; false when none
-// stands there any more (switched off or moved since SDL looked).
-static bool readScreenLayout(Display *display, ScreenLayout &layout)
+// stands there any more (switched off or moved since SDL looked). Its output is the first one its
+// CRTC drives.
+static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &display0Output)
 {
     SDL_Rect sdlDisplay0{};
     if (SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
@@ -113,8 +128,9 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout)
         if (crtc && crtc->mode != None) {
             const SDL_Rect area{crtc->x, crtc->y, static_cast<int>(crtc->width),
                                 static_cast<int>(crtc->height)};
-            if (!display0Found && sameRect(area, sdlDisplay0)) {
+            if (!display0Found && sameRect(area, sdlDisplay0) && crtc->noutput > 0) {
                 layout.display0 = area;
+                display0Output = crtc->outputs[0];
                 display0Found = true;
             } else if (layout.otherCount < OTHER_OUTPUTS_AT_MOST) {
                 layout.others[layout.otherCount++] = area;
@@ -140,15 +156,75 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout)
     return display0Found;
 }
 
-// Asked just before each switch: the outputs may have moved since the last one.
+// SDL's refresh rate of a RandR mode, to the nearest hertz; SDL versions round it apart by one.
+constexpr int REFRESH_RATES_APART_AT_MOST = 1;
+
+static bool offersMode(Display *display, RROutput output, const SDL_DisplayMode &mode)
+{
+    XRRScreenResources *resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return false;
+    XRROutputInfo *info = XRRGetOutputInfo(display, resources, output);
+    bool offered = false;
+    for (int m = 0; info && m < info->nmode && !offered; ++m)
+        for (int r = 0; r < resources->nmode && !offered; ++r) {
+            const XRRModeInfo &candidate = resources->modes[r];
+            if (candidate.id != info->modes[m] || static_cast<int>(candidate.width) != mode.w ||
+                static_cast<int>(candidate.height) != mode.h)
+                continue;
+            const double frameDots = static_cast<double>(candidate.hTotal) * candidate.vTotal;
+            const int rate = frameDots > 0
+                                 ? static_cast<int>(std::lround(
+                                       static_cast<double>(candidate.dotClock) / frameDots))
+                                 : 0;
+            offered = mode.refresh_rate == 0 || rate == 0 ||
+                      std::abs(rate - mode.refresh_rate) <= REFRESH_RATES_APART_AT_MOST;
+        }
+    if (info)
+        XRRFreeOutputInfo(info);
+    XRRFreeScreenResources(resources);
+    return offered;
+}
+
+// Asked just before each switch: the outputs may have moved since the last one, and the mode may
+// have been deleted.
 bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode)
 {
     Display *display = x11Display();
     if (!display)
         return true;
     ScreenLayout layout{};
+    RROutput display0Output = None;
     SDL_DisplayMode desktopMode{};
-    return readScreenLayout(display, layout) &&
+    return readScreenLayout(display, layout, display0Output) &&
            SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) == 0 &&
+           offersMode(display, display0Output, mode) &&
            modeSwitchKeepsLayout(layout, mode, desktopMode);
+}
+
+// Before SDL takes display 0 back to its desktop mode (leaving exclusive fullscreen, and as the
+// program ends): a monitor switched on beside display 0 while it was at a smaller mode has made
+// the screen too short or narrow for the desktop mode, and SDL cannot resize a screen that
+// monitor stands in. The screen grows to hold display 0 where it stands, even where that now
+// overlaps the monitor placed beside the smaller mode: a monitor shown twice in part is better
+// than one switched off.
+void makeRoomForX11DesktopMode()
+{
+    Display *display = x11Display();
+    if (!display)
+        return;
+    ScreenLayout layout{};
+    RROutput display0Output = None;
+    SDL_DisplayMode desktopMode{};
+    int width = 0, height = 0;
+    if (!readScreenLayout(display, layout, display0Output) ||
+        SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
+        !screenSizeForMode(layout, desktopMode, width, height))
+        return;
+    const int screen = DefaultScreen(display);
+    XRRSetScreenSize(display, DefaultRootWindow(display), width, height,
+                     DisplayWidthMM(display, screen) * width / layout.width,
+                     DisplayHeightMM(display, screen) * height / layout.height);
+    XSync(display, False);
 }

@@ -23,12 +23,19 @@ struct ScreenLayout {
 bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
                            const SDL_DisplayMode &desktopMode);
 
+// The X screen's size that holds display 0's output at the mode where it stands, where the screen
+// is too small for it and RandR allows a screen that large; false where it needs no room or RandR
+// allows none.
+bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
+                       int &height);
+
 // Whether an X error is SDL asking after the window manager's frame when that is already gone
 // (Xlib's request and error codes), which the program carries on from.
 bool x11ErrorIsAFrameGone(int requestCode, int errorCode);
 
 void guardX11ModeSwitches();
 bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode);
+void makeRoomForX11DesktopMode();
 
 #else
 
@@ -37,5 +44,6 @@ inline bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &)
 {
     return true;
 }
+inline void makeRoomForX11DesktopMode() {}
 
 #endif

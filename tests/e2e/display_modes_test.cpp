@@ -69,6 +69,21 @@ TEST_F(DisplayModesOnXorg, PageUpAtTheFirstModeAndAHeldPageDownMoveOneStepAtMost
     }));
 }
 
+// The window keeps fullscreen through the focus changes of its own switch, and no longer: once
+// the user has pressed a key in it, switching to another program minimizes it, and the desktop
+// gets its mode back.
+TEST_F(DisplayModesOnXorg, SwitchingToAnotherProgramGivesTheDesktopItsModeBack)
+{
+    x.pressKey("e");
+    x.pressKey("Next");
+    ASSERT_TRUE(showsMode(1));
+    x.pressKey("space");
+    x.focusAnotherWindow();
+    EXPECT_TRUE(waitUntil([&] { return x.screenMode() == desktop; })) << x.screenMode();
+    EXPECT_TRUE(waitUntil([&] { return x.windowState().count("_NET_WM_STATE_HIDDEN") == 1; }))
+        << "the program's window is not minimized";
+}
+
 TEST_F(DisplayModesOnXorg, EscapeInExclusiveFullscreenExitsAndTheDesktopModeIsBack)
 {
     x.pressKey("e");

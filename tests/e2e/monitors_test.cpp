@@ -13,6 +13,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace e2e
 {
@@ -29,6 +31,11 @@ struct Layout {
     int width, height;
 };
 constexpr Layout SAME_MODE = {1920, 1080}, OTHER_MODE = {1680, 1050}, NO_SECOND_MONITOR = {0, 0};
+// A monitor lower than every mode of display 0 but its smallest.
+constexpr Layout SMALL_MODE = {1280, 720};
+// A mode display 0 offers at start, which the row may withdraw: SDL lists it fourth, after
+// 1920 × 1080, 1680 × 1050 and 1600 × 900.
+constexpr Layout WITHDRAWN_MODE = {1500, 1000}, NO_MODE = {0, 0};
 using Side = XSession::Side;
 
 enum class Start { OnDisplay0, OnDisplay1, MaximizedOnDisplay1 };
@@ -42,17 +49,24 @@ enum class Shows {
     DesktopFullscreen,   // the window covering display 0 at its desktop mode
     Maximized,           // maximized on display 0
     NormalWindow,        // 800 × 600, centred on display 0
+    MinimizedAtDesktop,  // the window minimized and display 0 back at its desktop mode (SDL 3
+                         // keeps the fullscreen state on the minimized window)
     Running,             // the program runs on, whatever it shows (display 0 is off)
     Exit,                // the program ended
 };
 
 // What a person does to the monitors while the program runs.
 enum class Change {
-    NoChange,          // a key instead
-    SwitchOnDisplay1,  // DUMMY1 at SAME_MODE, right of the screen
-    SwitchOffDisplay1, // DUMMY1 off
-    SwitchOffDisplay0, // the output of display 0 off
-    MovePrimary,       // DUMMY1 becomes the primary output
+    NoChange,                // a key instead
+    SwitchOnDisplay1,        // DUMMY1 at SAME_MODE, right of the screen
+    SwitchOffDisplay1,       // DUMMY1 off
+    SwitchOffDisplay0,       // the output of display 0 off
+    MovePrimary,             // DUMMY1 becomes the primary output
+    SwitchOnSmallerDisplay1, // DUMMY1 at SMALL_MODE, right of the screen
+    WithdrawMode,            // display 0 no longer offers the row's modeWithdrawn
+    ClickInTheWindow,        // the left mouse button, in the middle of the window
+    AnotherWindowTakesFocus, // another program's window pops up and takes the focus
+    Terminate,               // SIGTERM, where no key reaches the program
 };
 
 struct Step {
@@ -70,6 +84,7 @@ struct Row {
     Side side = Side::Right;
     bool display1Primary = false;          // then SDL takes DUMMY1 as display 0
     bool display0OffersLargerMode = false; // 2560 × 1440, beyond its desktop mode
+    Layout modeWithdrawn = NO_MODE;        // offered by display 0 at start, withdrawn later
 };
 
 std::ostream &operator<<(std::ostream &out, const Row &row)
@@ -169,6 +184,63 @@ const Row rows[] = {
       change(Change::SwitchOnDisplay1),
       {"Prior", Shows::Running},
       ESCAPE}},
+    // A monitor lower than the desktop mode switched on while display 0 is at a smaller mode: the
+    // screen is too short for display 0 to come back to its desktop mode, and the program makes
+    // room for it on every way back.
+    {"SmallerDisplay1SwitchedOnInEAtAnotherModeThenPageUp",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOnSmallerDisplay1),
+      {"Prior", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      ESCAPE}},
+    {"SmallerDisplay1SwitchedOnInEAtAnotherModeThenW",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOnSmallerDisplay1),
+      {"w", Shows::NormalWindow},
+      ESCAPE}},
+    {"SmallerDisplay1SwitchedOnInEAtAnotherModeThenEscape",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::SwitchOnSmallerDisplay1),
+      ESCAPE}},
+    // A mode withdrawn after SDL listed it is never handed to SDL: exclusive fullscreen takes
+    // the desktop mode in its place, and the next one is reached as ever.
+    {"ModeWithdrawnInEThenPageDownToIt",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      {"Next", Shows::ExclusiveFullscreen, 2},
+      change(Change::WithdrawMode),
+      NEXT_AT_DESKTOP,
+      {"Next", Shows::ExclusiveFullscreen, 4},
+      {"w", Shows::NormalWindow},
+      {"e", Shows::ExclusiveFullscreen, 4},
+      ESCAPE},
+     Side::Right,
+     false,
+     false,
+     WITHDRAWN_MODE},
+    // Another window taking the focus after a click into the switched window, with no key
+    // pressed since the switch, as a mouse-only user does: the window minimizes and the desktop
+    // mode comes back.
+    {"AnotherWindowTakesTheFocusAfterAClickInEAtAnotherMode",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      {"Next", Shows::ExclusiveFullscreen, 2},
+      change(Change::ClickInTheWindow, Shows::Running),
+      change(Change::AnotherWindowTakesFocus, Shows::MinimizedAtDesktop),
+      change(Change::Terminate, Shows::Exit)}},
     {"Display1SwitchedOffInEAtAnotherMode",
      Start::OnDisplay0,
      OTHER_MODE,
@@ -258,6 +330,8 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         display0Output = row.display1Primary ? "DUMMY1" : "DUMMY0";
         if (row.display0OffersLargerMode)
             x.offerMode(display0Output.c_str(), 2560, 1440);
+        if (row.modeWithdrawn.width > 0)
+            x.offerMode(display0Output.c_str(), row.modeWithdrawn.width, row.modeWithdrawn.height);
         layoutBefore = x.monitors();
         ASSERT_NE(find(layoutBefore, display0Output), nullptr);
         display0 = find(layoutBefore, display0Output)->area;
@@ -361,6 +435,25 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         case Change::MovePrimary:
             x.makePrimary("DUMMY1");
             break;
+        case Change::SwitchOnSmallerDisplay1:
+            x.addMonitor("DUMMY1", SMALL_MODE.width, SMALL_MODE.height);
+            break;
+        case Change::WithdrawMode:
+            x.withdrawMode(display0Output.c_str(), GetParam().modeWithdrawn.width,
+                           GetParam().modeWithdrawn.height);
+            break;
+        case Change::ClickInTheWindow: {
+            const Rect client = x.clientRect();
+            x.warpMouseTo(client.x + client.w / 2, client.y + client.h / 2);
+            x.click();
+            break;
+        }
+        case Change::AnotherWindowTakesFocus:
+            x.focusAnotherWindow();
+            break;
+        case Change::Terminate:
+            x.terminateProgram();
+            break;
         }
         expectedLayout = x.monitors();
         expectedLayout = layoutWithDisplay0At(DESKTOP_WIDTH, DESKTOP_HEIGHT);
@@ -387,6 +480,19 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         case Shows::NormalWindow: {
             const ::testing::AssertionResult centred = isCentredDefaultWindow(x, DISPLAY_0);
             return centred ? showsCanvasWhereItBelongs(x) : centred;
+        }
+        case Shows::MinimizedAtDesktop: {
+            std::vector<Monitor> layout;
+            if (waitUntil([&] {
+                    layout = x.monitors();
+                    return layout == expectedLayout &&
+                           x.windowState().count("_NET_WM_STATE_HIDDEN") == 1;
+                }))
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure()
+                   << "the window has state " << ::testing::PrintToString(x.windowState())
+                   << " and the monitors are " << ::testing::PrintToString(layout) << ", not "
+                   << "minimized with " << ::testing::PrintToString(expectedLayout);
         }
         case Shows::Running:
             if (holdsThroughout([&] { return x.programRunning(); }))
@@ -442,15 +548,19 @@ TEST_P(TwoMonitors, ExclusiveFullscreenStaysOnDisplay0AndEveryMonitorComesBack)
 INSTANTIATE_TEST_SUITE_P(Rows, TwoMonitors, ::testing::ValuesIn(rows),
                          [](const ::testing::TestParamInfo<Row> &info) { return info.param.name; });
 
-// The signals that ask a program to end, each in exclusive fullscreen at another mode and with
-// the pointer confined: the program ends as closing the window does, with status 0, display 0
-// at its desktop mode and the pointer free. SIGPIPE ends nothing.
+// The signals that end a process, each in exclusive fullscreen at another mode or with the
+// pointer confined: the program ends as closing the window does, with status 0, display 0 at its
+// desktop mode and the pointer free. SIGPIPE ends nothing, nor does a signal the caller ignores
+// (nohup, a script's background job). A second signal while the X server does not answer, and
+// SDL waits on it, ends the process at once by the signal's default.
 enum class Before { EThenPageDown, TabOn };
+enum class Sent { Once, IgnoredByTheCaller, TwiceWhileTheServerIsStopped };
 
 struct SignalCase {
     const char *name;
     int signalNumber;
     Before before;
+    Sent sent = Sent::Once;
     bool ends = true;
 };
 
@@ -461,17 +571,52 @@ std::ostream &operator<<(std::ostream &out, const SignalCase &c)
 
 const SignalCase signalCases[] = {
     {"SighupInE", SIGHUP, Before::EThenPageDown},
+    {"SigintInE", SIGINT, Before::EThenPageDown},
     {"SigquitInE", SIGQUIT, Before::EThenPageDown},
+    {"SigtermInE", SIGTERM, Before::EThenPageDown},
     {"Sigusr1InE", SIGUSR1, Before::EThenPageDown},
     {"Sigusr2InE", SIGUSR2, Before::EThenPageDown},
     {"SigalrmInE", SIGALRM, Before::EThenPageDown},
+    {"SigvtalrmInE", SIGVTALRM, Before::EThenPageDown},
+    {"SigprofInE", SIGPROF, Before::EThenPageDown},
+    {"SigxcpuInE", SIGXCPU, Before::EThenPageDown},
+    {"SigxfszInE", SIGXFSZ, Before::EThenPageDown},
+    {"SigpwrInE", SIGPWR, Before::EThenPageDown},
     {"SighupWithTab", SIGHUP, Before::TabOn},
     {"SigquitWithTab", SIGQUIT, Before::TabOn},
     {"Sigusr1WithTab", SIGUSR1, Before::TabOn},
     {"Sigusr2WithTab", SIGUSR2, Before::TabOn},
     {"SigalrmWithTab", SIGALRM, Before::TabOn},
-    {"SigpipeInEIsIgnored", SIGPIPE, Before::EThenPageDown, false},
+    {"SigpipeInEIsIgnored", SIGPIPE, Before::EThenPageDown, Sent::Once, false},
+    {"SighupIgnoredByTheCallerInE", SIGHUP, Before::EThenPageDown, Sent::IgnoredByTheCaller, false},
+    {"SigquitIgnoredByTheCallerInE", SIGQUIT, Before::EThenPageDown, Sent::IgnoredByTheCaller,
+     false},
+    {"SighupTwiceWhileTheServerIsStopped", SIGHUP, Before::TabOn,
+     Sent::TwiceWhileTheServerIsStopped},
+    {"SigtermTwiceWhileTheServerIsStopped", SIGTERM, Before::TabOn,
+     Sent::TwiceWhileTheServerIsStopped},
 };
+
+// The program started with the signal ignored, as nohup starts it: an ignored signal stays
+// ignored across exec.
+std::vector<std::string> commandIgnoring(int signalNumber)
+{
+    return {"/bin/sh", "-c", "trap '' " + std::to_string(signalNumber) + "; exec \"$0\"",
+            programUnderTest()};
+}
+
+// Whether the signal waits to be delivered to the process: two of the same signal sent before
+// the first is delivered are one.
+bool signalPending(pid_t pid, int signalNumber)
+{
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    const unsigned long long bit = 1ull << (signalNumber - 1);
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+            if (std::stoull(line.substr(line.find(':') + 1), nullptr, 16) & bit)
+                return true;
+    return false;
+}
 
 class QuitSignals : public ::testing::TestWithParam<SignalCase>
 {
@@ -487,7 +632,10 @@ TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
     const std::vector<ModeSize> modes = sdlDisplayModes(x.displayName());
     ASSERT_GE(modes.size(), 2u);
     x.startWindowManager();
-    x.launchProgram();
+    if (c.sent == Sent::IgnoredByTheCaller)
+        x.launchProgram(commandIgnoring(c.signalNumber));
+    else
+        x.launchProgram();
     ASSERT_TRUE(isCentredDefaultWindow(x, DISPLAY_0));
     if (c.before == Before::EThenPageDown) {
         x.pressKey("e");
@@ -506,6 +654,23 @@ TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
             << "Tab does not hold the pointer";
     }
 
+    if (c.sent == Sent::TwiceWhileTheServerIsStopped) {
+        x.pauseServer();
+        x.signalProgram(c.signalNumber);
+        EXPECT_TRUE(waitUntil([&] { return !signalPending(x.programPid(), c.signalNumber); }))
+            << "the first signal is never delivered";
+        x.signalProgram(c.signalNumber);
+        const bool ended = waitUntil([&] { return !x.programRunning(); });
+        x.resumeServer();
+        EXPECT_TRUE(ended) << "the program runs on while the X server does not answer";
+        const ProgramRun run = x.waitForExit();
+        EXPECT_FALSE(run.exitStatus.has_value())
+            << "the program exited with status " << run.exitStatus.value_or(-1)
+            << ", not by the signal";
+        EXPECT_TRUE(waitUntil([&] { return !x.pointerGrabbedElsewhere(); }))
+            << "the pointer is still held";
+        return;
+    }
     x.signalProgram(c.signalNumber);
     if (!c.ends) {
         EXPECT_TRUE(holdsThroughout([&] { return x.programRunning(); }))

@@ -34,5 +34,27 @@ TEST(TheProgram, LoadsTheSDLItWasBuiltAgainst)
     EXPECT_EQ(loaded.sdl3 != 0, onSdl3) << describe(loaded);
 }
 
+// The library names of the SDLs the tests run on, as SDL's own build names them.
+TEST(TheLoadedSdl, IsReadFromTheLibrarysName)
+{
+    struct Case {
+        const char *fileName;
+        int version;
+    };
+    const Case cases[] = {
+        {"libSDL2-2.0.so.0.18.0", versionNumber(2, 0, 18)},
+        {"libSDL2-2.0.so.0.18.2", versionNumber(2, 0, 20)},
+        {"libSDL2-2.0.so.0.22.0", versionNumber(2, 0, 22)},
+        {"libSDL2-2.0.so.0.2600.5", versionNumber(2, 26, 5)},
+        {"libSDL2-2.0.so.0.3200.4", versionNumber(2, 32, 4)},
+        {"libSDL2-2.0.so.0.3200.54", versionNumber(2, 32, 54)},
+        {"libSDL2-2.0.so.0", 0},
+        {"libSDL3.so.0.2.10", 0},
+        {"libSDL2_image-2.0.so.0.600.3", 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sdl2VersionOfLibrary(c.fileName), c.version) << c.fileName;
+}
+
 } // namespace
 } // namespace e2e

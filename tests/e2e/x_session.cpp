@@ -53,7 +53,19 @@ std::string programUnderTest()
     return other && *other ? other : PROGRAM_PATH;
 }
 
-// libSDL2-2.0.so.0.3200.4 is SDL 2.32.4 (its minor version times 100, then its patch), and
+// SDL 2 names its library as libtool would: the minor version times 100 plus the patch, less the
+// interface age, then the interface age. libSDL2-2.0.so.0.3200.4 is SDL 2.32.4, and 2.0.x counts
+// from its patch alone: libSDL2-2.0.so.0.18.2 is SDL 2.0.20, libSDL2-2.0.so.0.18.0 SDL 2.0.18.
+int sdl2VersionOfLibrary(const std::string &fileName)
+{
+    int age = 0, interfaceAge = 0;
+    char end = 0;
+    if (std::sscanf(fileName.c_str(), "libSDL2-2.0.so.0.%d.%d%c", &age, &interfaceAge, &end) != 2)
+        return 0;
+    const int minorAndPatch = age + interfaceAge;
+    return versionNumber(2, minorAndPatch / 100, minorAndPatch % 100);
+}
+
 // libSDL3.so.0.2.10 is SDL 3.2.10.
 LoadedSdl loadedSdlOf(pid_t pid)
 {
@@ -66,8 +78,8 @@ LoadedSdl loadedSdlOf(pid_t pid)
         const std::filesystem::path file = std::filesystem::weakly_canonical(line.substr(path));
         const std::string name = file.filename();
         int major = 0, minor = 0, patch = 0;
-        if (std::sscanf(name.c_str(), "libSDL2-2.0.so.0.%d.%d", &minor, &patch) == 2)
-            sdl.sdl2 = versionNumber(2, minor / 100, patch);
+        if (const int sdl2 = sdl2VersionOfLibrary(name))
+            sdl.sdl2 = sdl2;
         else if (std::sscanf(name.c_str(), "libSDL3.so.%d.%d.%d", &major, &minor, &patch) == 3)
             sdl.sdl3 = versionNumber(3, minor, patch);
         else
@@ -375,6 +387,7 @@ static int ignoreXError(::Display *, XErrorEvent *)
 
 XSession::~XSession()
 {
+    resumeServer();
     if (program_ > 0) {
         kill(program_, SIGKILL);
         waitpid(program_, nullptr, 0);
@@ -1098,9 +1111,33 @@ void XSession::warpMouseTo(int x, int y)
     XSync(display_, False);
 }
 
+void XSession::click()
+{
+    XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+    XSync(display_, False);
+}
+
 void XSession::focusProgram()
 {
     XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::focusAnotherWindow()
+{
+    const ::Window other =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 200, 200, 0, 0, 0);
+    XStoreName(display_, other, "another program");
+    XMapWindow(display_, other);
+    XSync(display_, False);
+    if (!waitUntil([&] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(display_, other, &attributes) &&
+                   attributes.map_state == IsViewable;
+        }))
+        throw std::runtime_error("the other window was not shown");
+    XSetInputFocus(display_, other, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
 }
 
@@ -1318,10 +1355,39 @@ void XSession::offerMode(const char *outputName, int width, int height)
     XSync(display_, False);
 }
 
+void XSession::withdrawMode(const char *outputName, int width, int height)
+{
+    XRRScreenResources *resources = XRRGetScreenResources(display_, DefaultRootWindow(display_));
+    if (!resources)
+        throw std::runtime_error("no RandR screen resources");
+    try {
+        RRCrtc crtc = 0;
+        const RROutput output = findOutput(display_, resources, outputName, crtc);
+        XRRDeleteOutputMode(display_, output, findMode(resources, width, height));
+    } catch (...) {
+        XRRFreeScreenResources(resources);
+        throw;
+    }
+    XRRFreeScreenResources(resources);
+    XSync(display_, False);
+}
+
 void XSession::signalProgram(int signalNumber)
 {
     if (program_ > 0)
         kill(program_, signalNumber);
+}
+
+void XSession::pauseServer()
+{
+    if (server_ > 0)
+        kill(server_, SIGSTOP);
+}
+
+void XSession::resumeServer()
+{
+    if (server_ > 0)
+        kill(server_, SIGCONT);
 }
 
 } // namespace e2e

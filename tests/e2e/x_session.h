@@ -99,6 +99,8 @@ struct LoadedSdl {
     std::set<std::string> libraries; // the files of libSDL2 and libSDL3 that it maps
 };
 LoadedSdl loadedSdlOf(pid_t pid);
+// The version of SDL 2 (or sdl2-compat) whose library file has this name; 0 for any other file.
+int sdl2VersionOfLibrary(const std::string &fileName);
 // "SDL 2.32.4", or "sdl2-compat 2.32.54 on SDL 3.2.10".
 std::string describe(const LoadedSdl &sdl);
 
@@ -170,7 +172,12 @@ class XSession
     void holdKey(const char *keyName, Seconds duration);
     void moveMouseBy(int dx, int dy);
     void warpMouseTo(int x, int y);
+    // Presses and releases the left mouse button where the pointer is.
+    void click();
     void focusProgram();
+    // Opens a window of another client and gives it the keyboard focus, as switching to another
+    // program does.
+    void focusAnotherWindow();
     // Through the window manager, as its title bar and frame do.
     void wmSetMaximized(bool maximized);
     void wmResize(int width, int height);
@@ -190,8 +197,14 @@ class XSession
     void makePrimary(const char *output);
     // As `xrandr --addmode OUTPUT WxH`: the output offers one more mode.
     void offerMode(const char *output, int width, int height);
+    // As `xrandr --delmode OUTPUT WxH`: the output no longer offers the mode.
+    void withdrawMode(const char *output, int width, int height);
     // Sends the program a signal, as the system or another program does.
     void signalProgram(int signalNumber);
+    // Stops the X server and lets it go on again, as a server that does not answer for a while;
+    // the session lets it go on before it ends.
+    void pauseServer();
+    void resumeServer();
 
   private:
     // One try at each; startServer and startWindowManager try twice.

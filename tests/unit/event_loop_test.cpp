@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -70,6 +73,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_GetWindowWMInfo(window)",
         "SDL_CreateRenderer(window, -1, 0xe)",
         "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
+        "SDL_GetRendererInfo(renderer)",
         "SDL_SetWindowSize(window, 800, 600)",
         "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
         "SDL_SetWindowMinimumSize(window, 400, 225)",
@@ -90,6 +94,26 @@ const StartUpCase startUpCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StartUpOn, ::testing::ValuesIn(startUpCases),
                          [](const auto &info) { return std::string(info.param.driver); });
+
+// Where presenting does not wait for vertical sync, SDL's renderer leaves the flag out, and the
+// frame must wait itself.
+TEST_F(StartUp, TellsTheFrameWhetherPresentingWaitsForVerticalSync)
+{
+    struct Case {
+        Uint32 rendererFlags;
+        bool unpaced;
+    };
+    const Case cases[] = {
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE, false},
+        {SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE, true},
+    };
+    for (const Case &c : cases) {
+        resetProgram();
+        standIn::script.rendererFlags = c.rendererFlags;
+        startUp();
+        EXPECT_EQ(appState.presentUnpaced, c.unpaced) << "renderer flags " << c.rendererFlags;
+    }
+}
 
 TEST_F(StartUp, LeavesTheStateAtItsStartValues)
 {
@@ -327,6 +351,25 @@ TEST_F(DispatchDeathTest, QuitWithThePointerConfinedFreesItBeforeTheWindowGoes)
                          SHUTDOWN_CALLS));
 }
 
+// From exclusive fullscreen, the room for display 0's desktop mode is made (on X11; the
+// stand-in has no X11 to ask) before the window goes and SDL brings that mode back.
+TEST_F(DispatchDeathTest, QuitFromExclusiveFullscreenMakesRoomForTheDesktopModeFirst)
+{
+    standIn::script.numDisplayModes = 3;
+    deliver(keyDown(SDL_SCANCODE_E));
+    ASSERT_EQ(appState.windowMode, WindowMode::ExclusiveFullscreen);
+    standIn::clearCalls();
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            deliver(keyDown(SDL_SCANCODE_ESCAPE));
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")\n"
+                         "SDL_GetWindowWMInfo(window)\n" +
+                         std::string(SHUTDOWN_CALLS)));
+}
+
 // ---- The loop ----
 
 // Every queued event is handled before a frame is drawn, and a frame only when the queue is
@@ -354,8 +397,9 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
 
 // ---- Signals ----
 
-// A signal that asks the program to end, caught since start-up, ends it at the loop's next turn
-// as closing the window does: nothing more is polled or drawn.
+// Every signal whose default is to end the process, but SIGKILL and those of a fault, caught
+// since start-up, ends it at the loop's next turn as closing the window does: nothing more is
+// polled or drawn.
 struct QuitSignalCase {
     const char *name;
     int signalNumber;
@@ -367,8 +411,12 @@ std::ostream &operator<<(std::ostream &out, const QuitSignalCase &c)
 }
 
 const QuitSignalCase quitSignalCases[] = {
-    {"Sighup", SIGHUP},   {"Sigquit", SIGQUIT}, {"Sigusr1", SIGUSR1},
-    {"Sigusr2", SIGUSR2}, {"Sigalrm", SIGALRM},
+    {"Sighup", SIGHUP},   {"Sigint", SIGINT},   {"Sigquit", SIGQUIT},     {"Sigterm", SIGTERM},
+    {"Sigusr1", SIGUSR1}, {"Sigusr2", SIGUSR2}, {"Sigalrm", SIGALRM},     {"Sigvtalrm", SIGVTALRM},
+    {"Sigprof", SIGPROF}, {"Sigxcpu", SIGXCPU}, {"Sigxfsz", SIGXFSZ},
+#if defined(__linux__)
+    {"Sigpwr", SIGPWR},   {"Sigpoll", SIGPOLL}, {"Sigstkflt", SIGSTKFLT},
+#endif
 };
 
 class QuitSignalDeathTest : public StartedProgram,
@@ -386,6 +434,53 @@ TEST_P(QuitSignalDeathTest, EndsTheLoopAsClosingTheWindowDoes)
             runEventLoop();
         },
         ExitedWithCode(0), ::testing::StrEq(SHUTDOWN_CALLS));
+}
+
+// A signal whose default dumps core leaves no core file of a test behind.
+void writeNoCoreFile()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+// A second signal before the loop has come round to the first (SDL may be stuck waiting on a
+// display server that does not answer) ends the process at once, by its default action.
+TEST_P(QuitSignalDeathTest, ASecondOneBeforeTheShutdownEndsTheProcessByItsDefault)
+{
+    const int signalNumber = GetParam().signalNumber;
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            writeNoCoreFile();
+            std::raise(SIGHUP);
+            std::raise(signalNumber);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(signalNumber), "");
+}
+
+// A signal that the caller ignores (nohup, a background job of a script) stays ignored: the
+// loop goes on drawing until it is asked to quit. start-up runs after the caller's SIG_IGN, as
+// in a program started that way.
+TEST_P(QuitSignalDeathTest, IgnoredByTheCallerStaysIgnored)
+{
+    const int signalNumber = GetParam().signalNumber;
+    EXPECT_EXIT(
+        {
+            std::signal(signalNumber, SIG_IGN);
+            resetProgram();
+            startUp();
+            deliver(standIn::sizeChanged(800, 600));
+            standIn::clearCalls();
+            standIn::queueEmptyPoll();
+            standIn::queueEvent(standIn::quitRequest());
+            standIn::expectProgramEnd();
+            std::raise(signalNumber);
+            runEventLoop();
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_PollEvent() = 0\n" + asText(frameCalls(SDL_Rect{0, 75, 800, 450})) +
+                         "SDL_PollEvent() = 1\n" + SHUTDOWN_CALLS));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalDeathTest, ::testing::ValuesIn(quitSignalCases),

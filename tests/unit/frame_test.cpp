@@ -38,6 +38,18 @@ TEST_F(Frame, FillsTheCanvasThenTheBarsThenCopiesTheCanvasIntoTheContentRectangl
                           "SDL_RenderPresent(renderer)"}));
 }
 
+// Where presenting returns at once, the frame waits a refresh's time, so that the idle loop
+// does not spin.
+TEST_F(Frame, WaitsARefreshAfterPresentingWherePresentingDoesNotWait)
+{
+    appState.contentRect = SDL_Rect{0, 75, 800, 450};
+    appState.presentUnpaced = true;
+    drawFrame();
+    std::vector<std::string> expected = frameCalls(appState.contentRect);
+    expected.push_back("SDL_Delay(16)");
+    EXPECT_EQ(standIn::calls(), expected);
+}
+
 // An empty rectangle copies the canvas nowhere: the frame is background only.
 TEST_F(Frame, AnEmptyContentRectangleLeavesOnlyTheBackground)
 {

@@ -29,6 +29,33 @@ static SDL_Event queue[QUEUE_CAPACITY];
 static bool queueEntryIsEmptyPoll[QUEUE_CAPACITY];
 static int queued, polled;
 
+// The hints set with SDL_SetHint, by name.
+constexpr int HINTS_AT_MOST = 8;
+constexpr int HINT_LENGTH = 64;
+static char hintNames[HINTS_AT_MOST][HINT_LENGTH];
+static char hintValues[HINTS_AT_MOST][HINT_LENGTH];
+static bool hintHasValue[HINTS_AT_MOST];
+static int hintCount;
+
+static int hintSlot(const char *name)
+{
+    for (int i = 0; i < hintCount; ++i)
+        if (std::strcmp(hintNames[i], name) == 0)
+            return i;
+    if (hintCount == HINTS_AT_MOST)
+        std::abort();
+    std::snprintf(hintNames[hintCount], HINT_LENGTH, "%s", name);
+    return hintCount++;
+}
+
+const char *hintValue(const char *name)
+{
+    for (int i = 0; i < hintCount; ++i)
+        if (std::strcmp(hintNames[i], name) == 0)
+            return hintHasValue[i] ? hintValues[i] : nullptr;
+    return nullptr;
+}
+
 static void note(const char *format, ...)
 {
     if (recorded < RECORD_CAPACITY) {
@@ -70,6 +97,7 @@ void reset()
     std::memcpy(script.displayModes, defaultModes, sizeof defaultModes);
     recorded = 0;
     queued = polled = 0;
+    hintCount = 0;
 }
 
 void holdSizeOf(const SDL_Event &event)
@@ -208,7 +236,7 @@ const char *SDL_GetError(void)
 const char *SDL_GetHint(const char *hint)
 {
     note("SDL_GetHint(\"%s\")", hint);
-    return std::strcmp(hint, SDL_HINT_VIDEODRIVER) == 0 ? script.videoDriverHint : nullptr;
+    return std::strcmp(hint, "SDL_VIDEODRIVER") == 0 ? script.videoDriverHint : nullptr;
 }
 
 SDL_bool SDL_SetHint(const char *hint, const char *value)
@@ -217,6 +245,11 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
         note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
     else
         note("SDL_SetHint(\"%s\", NULL)", hint);
+    if (!value && script.hintRefusesNoValue)
+        return SDL_FALSE;
+    const int slot = hintSlot(hint);
+    hintHasValue[slot] = value != nullptr;
+    std::snprintf(hintValues[slot], HINT_LENGTH, "%s", value ? value : "");
     return SDL_TRUE;
 }
 
@@ -250,6 +283,19 @@ SDL_Texture *SDL_CreateTexture(SDL_Renderer *target, Uint32 format, int access, 
 {
     note("SDL_CreateTexture(%s, %#x, %d, %d, %d)", name(target), format, access, w, h);
     return script.textureFails ? nullptr : canvas;
+}
+
+int SDL_GetRendererInfo(SDL_Renderer *target, SDL_RendererInfo *info)
+{
+    note("SDL_GetRendererInfo(%s)", name(target));
+    *info = SDL_RendererInfo{};
+    info->flags = script.rendererFlags;
+    return 0;
+}
+
+void SDL_Delay(Uint32 ms)
+{
+    note("SDL_Delay(%u)", ms);
 }
 
 int SDL_GetRendererOutputSize(SDL_Renderer *target, int *w, int *h)
@@ -377,6 +423,8 @@ Uint32 SDL_GetWindowFlags(SDL_Window *target)
 int SDL_SetWindowFullscreen(SDL_Window *target, Uint32 flags)
 {
     note("SDL_SetWindowFullscreen(%s, %#x)", name(target), flags);
+    if (flags == SDL_WINDOW_FULLSCREEN && script.exclusiveFullscreenRefused)
+        return -1;
     script.windowFlags = (script.windowFlags & ~SDL_WINDOW_FULLSCREEN_DESKTOP) | flags;
     return 0;
 }
@@ -388,6 +436,7 @@ void SDL_MaximizeWindow(SDL_Window *target)
 void SDL_RestoreWindow(SDL_Window *target)
 {
     note("SDL_RestoreWindow(%s)", name(target));
+    script.windowFlags &= ~SDL_WINDOW_MAXIMIZED;
 }
 
 int SDL_GetNumDisplayModes(int displayIndex)

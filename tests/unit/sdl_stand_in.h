@@ -19,8 +19,16 @@ struct Script {
     const char *error = "stand-in error";
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
+    // As SDL before 2.24: SDL_SetHint with no value fails and leaves the hint as it was.
+    bool hintRefusesNoValue = false;
+    // The renderer's flags as SDL_GetRendererInfo tells them: vertical sync granted.
+    Uint32 rendererFlags =
+        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
     // The window's flags; SDL_SetWindowFullscreen sets and clears the fullscreen ones.
     Uint32 windowFlags = 0;
+    // SDL_SetWindowFullscreen into exclusive fullscreen fails, as SDL's does where RandR refuses
+    // the display mode, and leaves the flags as they were.
+    bool exclusiveFullscreenRefused = false;
     // SDL's own idea of the window's size: set by SDL_CreateWindow and SDL_SetWindowSize, as
     // SDL sets it for a window that is not fullscreen, and by a size change as it is queued
     // (queueEvent, or holdSizeOf for an event a test delivers itself); answered by
@@ -57,6 +65,9 @@ void queueEvent(const SDL_Event &event);
 void queueEmptyPoll();
 // SDL holds the size a size change reports from when it queues the event.
 void holdSizeOf(const SDL_Event &event);
+
+// The value SDL holds for a hint the program set with SDL_SetHint, or NULL for none.
+const char *hintValue(const char *name);
 
 // The calls since the last reset or clearCalls, one line each: "SDL_ShowWindow(window)".
 std::vector<std::string> calls();

@@ -32,9 +32,10 @@ const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
 const char *const WHICH_DRIVER = "SDL_GetCurrentVideoDriver()";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
-// Exclusive fullscreen is kept through a focus loss from the switch until the next key press.
+// Exclusive fullscreen is kept through a focus loss from the switch until the window shows it
+// has the focus.
 const char *const HOLD_FULLSCREEN = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\")";
-const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", NULL)";
+const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
@@ -47,6 +48,8 @@ const char *const SET_MODE_2 = "SDL_SetWindowDisplayMode(window, 1280x720@60)";
 const char *const COUNT_MODES = "SDL_GetNumDisplayModes(0)";
 // Whether the mode keeps the monitors' layout is asked of X11 only: the stand-in has none.
 const char *const ASK_LAYOUT = "SDL_GetWindowWMInfo(window)";
+// So is the room for display 0's desktop mode, before exclusive fullscreen is left.
+const char *const ROOM_FOR_DESKTOP_MODE = "SDL_GetWindowWMInfo(window)";
 
 // The flags SDL reports for a window that really is in the mode, beside the ones every shown
 // resizable OpenGL window has.
@@ -113,17 +116,17 @@ const Transition transitions[] = {
     {WINDOWED,  W, {}, WINDOWED},
     {MAXIMIZED, W, {FLAGS, RESTORE, SIZE_800_600, CENTRE}, WINDOWED},
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
-    {EXCLUSIVE, W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
+    {EXCLUSIVE, W, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
     // M: maximizes from the centred 800 × 600 window, without restoring first
     {WINDOWED,  M, {FLAGS, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
     {MAXIMIZED, M, {}, MAXIMIZED},
     {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
-    {EXCLUSIVE, M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
+    {EXCLUSIVE, M, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
     // F
     {WINDOWED,  F, {FLAGS, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     {MAXIMIZED, F, {FLAGS, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     {DESKTOP,   F, {}, DESKTOP},
-    {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
     {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
     {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
@@ -138,11 +141,11 @@ const Transition transitions[] = {
     {WINDOWED,  PAGE_UP, {}, WINDOWED},
     {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
     {DESKTOP,   PAGE_UP, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
     {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
     {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
     {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
     // The window manager's maximize and restore change the mode and call nothing
     {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
     {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
@@ -155,9 +158,9 @@ const Transition transitions[] = {
     // The flags, not the mode, decide what is left: a window both maximized and fullscreen
     // leaves both, and maximizing never restores first.
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
-    {EXCLUSIVE, F, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
+    {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
     {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
-    {WINDOWED,  E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {WINDOWED,  E, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
 // clang-format on
 
@@ -501,21 +504,22 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN,
-                            WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, SET_MODE_1, HOLD_FULLSCREEN,
-                            EXCLUSIVE_FULLSCREEN));
+                ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
+                            LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, SET_MODE_1,
+                            HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
 }
 
 // A window manager may take the focus away and give it back while it switches (metacity does),
 // and SDL would minimize the exclusive fullscreen window asked for: it is told to keep it from
-// the switch until the next key press, which comes only to a window that has the focus. Then
-// it minimizes again on focus loss, so that leaving the window brings the desktop mode back.
+// the switch until the window shows that it has the focus: the focus coming back, a key press or
+// a mouse button in it. Then it minimizes again on focus loss, so that leaving the window, or a
+// window popping up over it, brings the desktop mode back.
 struct FocusHold {
     const char *name;
-    std::vector<NamedEvent> before; // after E, and before the key press
-    NamedEvent keyPress;
-    Calls callsOfTheKeyPress;
-    bool heldAfter; // the key press switched to exclusive fullscreen again
+    std::vector<NamedEvent> before; // after E: none of them shows that the window has the focus
+    NamedEvent ending;
+    Calls callsOfTheEnding;
+    bool heldAfter; // the event switched to exclusive fullscreen again
 };
 
 std::ostream &operator<<(std::ostream &out, const FocusHold &h)
@@ -529,20 +533,43 @@ const SDL_Event TAB_HELD = [] {
     return held;
 }();
 
+const SDL_Event MOUSE_BUTTON = [] {
+    SDL_Event button{};
+    button.button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = SDL_PRESSED;
+    return button;
+}();
+
+const NamedEvent FOCUS_LOST = {"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)};
+const NamedEvent FOCUS_GAINED = {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
+const NamedEvent NOT_THE_FOCUS[] = {
+    FOCUS_LOST,
+    {"TabRepeat", TAB_HELD},
+    {"KeyUp", standIn::keyUp(SDL_SCANCODE_X)},
+    {"MouseMotion", standIn::mouseMotion(10, 10)},
+    {"Exposed", standIn::windowEvent(SDL_WINDOWEVENT_EXPOSED)},
+};
+
 const FocusHold focusHolds[] = {
-    {"FocusLostAndGained",
-     {{"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)},
-      {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
-      {"TabRepeat", TAB_HELD}},
-     W,
-     {END_HOLD, FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
+    {"FocusGainedAfterTheWindowManagerTookIt",
+     {std::begin(NOT_THE_FOCUS), std::end(NOT_THE_FOCUS)},
+     FOCUS_GAINED,
+     {END_HOLD},
      false},
+    {"FocusGained", {}, FOCUS_GAINED, {END_HOLD}, false},
+    {"MouseButton", {FOCUS_LOST}, {"MouseButton", MOUSE_BUTTON}, {END_HOLD}, false},
     {"KeyThatDoesNothing", {}, {"X", keyDown(SDL_SCANCODE_X)}, {END_HOLD}, false},
+    {"W",
+     {FOCUS_LOST},
+     W,
+     {END_HOLD, FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
+     false},
     {"PageDownSwitchesAgain",
      {},
      PAGE_DOWN,
-     {END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_1,
-      HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN},
+     {END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN,
+      WHICH_DISPLAY, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN},
      true},
 };
 
@@ -550,17 +577,18 @@ class FullscreenHold : public WindowModes, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheNextKeyPress)
+TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheWindowShowsItHasTheFocus)
 {
     press(E.event);
     ASSERT_THAT(standIn::calls(), ::testing::Contains(HOLD_FULLSCREEN));
     standIn::clearCalls();
     for (const NamedEvent &event : GetParam().before)
         press(event.event);
-    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before a key press";
-    press(GetParam().keyPress.event);
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheKeyPress));
+    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before the window had the focus";
+    press(GetParam().ending.event);
+    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheEnding));
     standIn::clearCalls();
+    press(FOCUS_GAINED.event);
     press(keyDown(SDL_SCANCODE_X));
     if (GetParam().heldAfter)
         EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD));
@@ -569,6 +597,85 @@ TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheNextKeyPress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullscreenHold, ::testing::ValuesIn(focusHolds), CaseName());
+
+// Whatever SDL the program runs on, the end of the hold gives SDL its default back, so that the
+// window minimizes on focus loss again: SDL before 2.24 refuses a hint with no value and would
+// keep "0" for the rest of the run.
+struct HintRule {
+    const char *name;
+    bool refusesNoValue;
+};
+
+std::ostream &operator<<(std::ostream &out, const HintRule &r)
+{
+    return out << r.name;
+}
+
+const HintRule hintRules[] = {{"Sdl2_0_18To2_0_22", true}, {"Sdl2_24AndLater", false}};
+
+class FullscreenHoldOn : public WindowModes, public ::testing::WithParamInterface<HintRule>
+{
+};
+
+TEST_P(FullscreenHoldOn, EndsWithSdlsDefault)
+{
+    standIn::script.hintRefusesNoValue = GetParam().refusesNoValue;
+    press(E.event);
+    ASSERT_STREQ(standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "0");
+    press(FOCUS_GAINED.event);
+    const char *value = standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    EXPECT_TRUE(value == nullptr || *value == '\0')
+        << "SDL holds \"" << value << "\" for minimize on focus loss";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, FullscreenHoldOn, ::testing::ValuesIn(hintRules), CaseName());
+
+// Where SDL refuses exclusive fullscreen (RandR refused the mode), the mode follows what SDL
+// did: the window is as it was left on the way, with no hold, and the next E asks again.
+struct RefusedSwitch {
+    const char *name;
+    WindowMode from;
+    NamedEvent input;
+    WindowMode after;
+};
+
+std::ostream &operator<<(std::ostream &out, const RefusedSwitch &r)
+{
+    return out << r.name;
+}
+
+const RefusedSwitch refusedSwitches[] = {
+    {"EFromWindowed", WINDOWED, E, WINDOWED},         {"EFromMaximized", MAXIMIZED, E, WINDOWED},
+    {"EFromDesktopFullscreen", DESKTOP, E, WINDOWED}, {"PageDown", EXCLUSIVE, PAGE_DOWN, WINDOWED},
+    {"PageUp", EXCLUSIVE, PAGE_UP, WINDOWED},
+};
+
+class RefusedExclusiveFullscreen : public WindowModes,
+                                   public ::testing::WithParamInterface<RefusedSwitch>
+{
+};
+
+TEST_P(RefusedExclusiveFullscreen, LeavesTheModeAsSdlLeftTheWindow)
+{
+    const RefusedSwitch &r = GetParam();
+    appState.windowMode = r.from;
+    appState.displayModeIndex = 1;
+    standIn::script.windowFlags = flagsOf(r.from);
+    standIn::script.exclusiveFullscreenRefused = true;
+    deliver(r.input.event);
+    EXPECT_EQ(appState.windowMode, r.after);
+    EXPECT_FALSE(appState.fullscreenHeldOnFocusLoss);
+    const char *hold = standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    EXPECT_TRUE(hold == nullptr || *hold == '\0') << "SDL holds \"" << hold << "\"";
+    standIn::script.exclusiveFullscreenRefused = false;
+    standIn::clearCalls();
+    deliver(E.event);
+    EXPECT_THAT(standIn::calls(), ::testing::Contains(EXCLUSIVE_FULLSCREEN));
+    EXPECT_EQ(appState.windowMode, EXCLUSIVE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedExclusiveFullscreen, ::testing::ValuesIn(refusedSwitches),
+                         CaseName());
 
 // Where the mode stepped to is the one in use (a list that names one mode twice, or the desktop
 // mode standing in for one that cannot be had), the index moves and the screen stays as it is.
@@ -583,8 +690,9 @@ TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, LEAVE_FULLSCREEN, WHICH_DISPLAY,
-                            SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
+                ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
+                            LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN,
+                            EXCLUSIVE_FULLSCREEN));
 }
 
 // E from a window maximized on another display: the restore is still on its way when the window

@@ -99,6 +99,55 @@ TEST_P(ModeSwitchLayout, KeepsEveryMonitorOnTheScreenOnlyWhereSdlCan)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModeSwitchLayout, ::testing::ValuesIn(layoutCases), CaseName());
 
+// The room display 0's output needs to come back to the desktop mode where it stands, where a
+// monitor switched on while it was at a smaller mode has left the screen too small: the screen
+// grows to hold both, also where display 0 then overlaps a monitor placed beside the smaller mode,
+// and never beyond RandR's maximum.
+struct RoomCase {
+    const char *name;
+    ScreenLayout layout;
+    bool grows;
+    int width, height; // the screen grown
+};
+
+std::ostream &operator<<(std::ostream &out, const RoomCase &c)
+{
+    return out << c.name;
+}
+
+const RoomCase roomCases[] = {
+    {"MonitorSwitchedOnRightOfASmallerMode", layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 720}),
+     true, 3200, 1080},
+    {"MonitorSwitchedOnBelowASmallerMode", layoutOf({0, 0, 1680, 1050}, {0, 1080, 1280, 720}), true,
+     1920, 1800},
+    {"DisplayZeroBelowAnotherAtASmallerMode", layoutOf({0, 720, 1680, 1050}, {0, 0, 1280, 720}),
+     true, 1920, 1800},
+    {"AloneAtASmallerMode", layoutOf({0, 0, 1680, 1050}, NONE), true, 1920, 1080},
+    {"AtTheDesktopModeAlready", layoutOf(AT_ORIGIN, {1920, 0, 1280, 720}), false, 0, 0},
+    {"ScreenLargeEnoughAlready", layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 1080}), false, 0, 0},
+    {"MonitorWhereTheDesktopModeWouldReach", layoutOf({0, 0, 1680, 1050}, {1680, 0, 1280, 720}),
+     true, 2960, 1080},
+    {"BeyondRandrsMaximum",
+     limitedTo(layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 720}), 3200, 1050), false, 0, 0},
+};
+
+class DesktopModeRoom : public ::testing::TestWithParam<RoomCase>
+{
+};
+
+TEST_P(DesktopModeRoom, GrowsTheScreenOnlyWhereDisplay0WouldNotFit)
+{
+    const RoomCase &c = GetParam();
+    int width = 0, height = 0;
+    ASSERT_EQ(screenSizeForMode(c.layout, DESKTOP, width, height), c.grows);
+    if (c.grows) {
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopModeRoom, ::testing::ValuesIn(roomCases), CaseName());
+
 // SDL 3 asks for the frame's place after the window manager may have destroyed it; any other
 // error still goes on to SDL's handler.
 struct ErrorCase {
