@@ -839,9 +839,6 @@ static std::vector<unsigned long> cardinals(::Display *display, ::Window window,
     return values;
 }
 
-// The frame a person sees: the client grown by the decorations the window manager publishes,
-// or where it publishes none (i3), the top-level window that holds the client. (Mutter's
-// top-level window also holds invisible borders for resizing.)
 int XSession::windowStateWrites()
 {
     if (!watchingWindowState_) {
@@ -857,6 +854,9 @@ int XSession::windowStateWrites()
     return windowStateWrites_;
 }
 
+// The frame a person sees: the client grown by the decorations the window manager publishes,
+// or where it publishes none (i3), the top-level window that holds the client. (Mutter's
+// top-level window also holds invisible borders for resizing.)
 Rect XSession::frameRect()
 {
     const std::vector<unsigned long> e =
