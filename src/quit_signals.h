@@ -1,5 +1,5 @@
-// The signals that ask a program to end, beside SIGINT and SIGTERM, end this one as closing the
-// window does. POSIX only; elsewhere there is nothing to catch.
+// Every signal that asks a program to end, or that the system sends to end it, ends this one as
+// closing the window does. POSIX only; elsewhere there is nothing to catch.
 #pragma once
 
 #if defined(__unix__)
