@@ -159,6 +159,18 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &d
 // SDL's refresh rate of a RandR mode, to the nearest hertz; SDL versions round it apart by one.
 constexpr int REFRESH_RATES_APART_AT_MOST = 1;
 
+// Whether a RandR mode is the SDL mode: the same size, and the same rate as SDL reckons it.
+static bool isMode(const XRRModeInfo &candidate, const SDL_DisplayMode &mode)
+{
+    if (static_cast<int>(candidate.width) != mode.w || static_cast<int>(candidate.height) != mode.h)
+        return false;
+    const double frameDots = static_cast<double>(candidate.hTotal) * candidate.vTotal;
+    if (mode.refresh_rate == 0 || frameDots <= 0)
+        return true;
+    const long rate = std::lround(static_cast<double>(candidate.dotClock) / frameDots);
+    return rate == 0 || std::abs(rate - mode.refresh_rate) <= REFRESH_RATES_APART_AT_MOST;
+}
+
 static bool offersMode(Display *display, RROutput output, const SDL_DisplayMode &mode)
 {
     XRRScreenResources *resources =
@@ -167,20 +179,10 @@ static bool offersMode(Display *display, RROutput output, const SDL_DisplayMode 
         return false;
     XRROutputInfo *info = XRRGetOutputInfo(display, resources, output);
     bool offered = false;
-    for (int m = 0; info && m < info->nmode && !offered; ++m)
-        for (int r = 0; r < resources->nmode && !offered; ++r) {
-            const XRRModeInfo &candidate = resources->modes[r];
-            if (candidate.id != info->modes[m] || static_cast<int>(candidate.width) != mode.w ||
-                static_cast<int>(candidate.height) != mode.h)
-                continue;
-            const double frameDots = static_cast<double>(candidate.hTotal) * candidate.vTotal;
-            const int rate = frameDots > 0
-                                 ? static_cast<int>(std::lround(
-                                       static_cast<double>(candidate.dotClock) / frameDots))
-                                 : 0;
-            offered = mode.refresh_rate == 0 || rate == 0 ||
-                      std::abs(rate - mode.refresh_rate) <= REFRESH_RATES_APART_AT_MOST;
-        }
+    for (int m = 0; info && m < info->nmode; ++m)
+        for (int r = 0; r < resources->nmode; ++r)
+            offered = offered || (resources->modes[r].id == info->modes[m] &&
+                                  isMode(resources->modes[r], mode));
     if (info)
         XRRFreeOutputInfo(info);
     XRRFreeScreenResources(resources);
