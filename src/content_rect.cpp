@@ -3,6 +3,7 @@
 #include "content_rect.h"
 
 #include "app_state.h"
+#include "x11_mode_switch_guard.h"
 
 #include <cmath>
 
@@ -46,8 +47,10 @@ static SDL_Rect contentRectStretchedFrom(int drawnWidth, int drawnHeight, int sc
 
 // On Wayland SDL emulates exclusive fullscreen's display modes: the window takes the mode's size,
 // and the compositor stretches its drawing over the whole display, which keeps its own mode (SDL
-// never switches it, so it is still the display's current mode). Elsewhere the screen shows the
-// window as drawn, and the size is 0 × 0, as it is where SDL cannot tell the display's mode.
+// never switches it, so it is still the display's current mode). Xwayland emulates them for SDL
+// the same way, where the compositor gives the window the mode's size. Elsewhere, and where the
+// window keeps the output's size, the screen shows the window as drawn, and the size is 0 × 0, as
+// it is where SDL cannot tell the display's mode.
 static void screenStretchedOver(int &screenWidth, int &screenHeight)
 {
     screenWidth = screenHeight = 0;
@@ -56,6 +59,11 @@ static void screenStretchedOver(int &screenWidth, int &screenHeight)
     const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
     if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN)
         return;
+    if (x11DisplayModesEmulated()) {
+        if (!xwaylandStretchesWindow(screenWidth, screenHeight))
+            screenWidth = screenHeight = 0;
+        return;
+    }
     SDL_DisplayMode screen{};
     SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(appState.mainWindow), &screen);
     screenWidth = screen.w;

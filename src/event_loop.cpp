@@ -108,9 +108,10 @@ void startUp()
     // Again once shown on Wayland: SDL 2.26 does not tell a compositor a hidden window's minimum.
     // Nowhere else: on X11, SDL asks for the size it holds again with it, which undoes a size or
     // place the window manager has given the shown window in the meantime.
-    appState.displayModesEmulated = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
-    if (appState.displayModesEmulated)
+    const bool onWayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (onWayland)
         SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
+    appState.displayModesEmulated = onWayland || x11DisplayModesEmulated();
 
     // SDL reports changes of the size it holds for the window, and it has held the default size
     // since the window was created: the content rectangle starts from that size, and from the

@@ -9,6 +9,9 @@
 // to come back to its desktop mode, it makes room first.
 // The same error handler keeps SDL 3's questions about a window manager's frame that is already
 // gone from ending the program.
+// Xwayland switches nothing: it emulates a mode for the client that sets it, keeps every output
+// and the screen as they are (its CRTCs keep the output's size), and the compositor shows the
+// client's fullscreen window over the whole output. There every mode is let through.
 #include "x11_mode_switch_guard.h"
 
 #include "app_state.h"
@@ -19,12 +22,18 @@
 #include <X11/extensions/Xrandr.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 constexpr int DISPLAY_INDEX = 0;
 
-// An Xlib error handler is handed nothing of the program's: what it needs is kept here.
+// Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1, … (it has no extension to ask).
+constexpr const char XWAYLAND_OUTPUT_PREFIX[] = "XWAYLAND";
+
+// An Xlib error handler is handed nothing of the program's: what it needs is kept here, with
+// what the server is, which does not change.
 static int randrMajorOpcode = -1;
 static XErrorHandler handlerBefore = nullptr;
+static bool servedByXwayland = false;
 
 // SDL 3 (under sdl2-compat) answers each configure event by asking for the window's parent, the
 // window manager's frame, and where that stands; the window manager may have destroyed the frame
@@ -56,12 +65,36 @@ static Display *x11Display()
     return info.info.x11.display;
 }
 
+static bool isXwayland(Display *display)
+{
+    XRRScreenResources *resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return false;
+    XRROutputInfo *info = resources->noutput > 0
+                              ? XRRGetOutputInfo(display, resources, resources->outputs[0])
+                              : nullptr;
+    const bool xwayland = info && std::strncmp(info->name, XWAYLAND_OUTPUT_PREFIX,
+                                               sizeof XWAYLAND_OUTPUT_PREFIX - 1) == 0;
+    if (info)
+        XRRFreeOutputInfo(info);
+    XRRFreeScreenResources(resources);
+    return xwayland;
+}
+
 void guardX11ModeSwitches()
 {
     Display *display = x11Display();
     int firstEvent = 0, firstError = 0;
-    if (display && XQueryExtension(display, "RANDR", &randrMajorOpcode, &firstEvent, &firstError))
-        handlerBefore = XSetErrorHandler(passOverHarmlessErrors);
+    if (!display || !XQueryExtension(display, "RANDR", &randrMajorOpcode, &firstEvent, &firstError))
+        return;
+    handlerBefore = XSetErrorHandler(passOverHarmlessErrors);
+    servedByXwayland = isXwayland(display);
+}
+
+bool x11DisplayModesEmulated()
+{
+    return servedByXwayland;
 }
 
 // SDL's switch of display 0 to a mode of this size, on the layout: the screen takes the mode's
@@ -89,6 +122,8 @@ static bool switchFits(ScreenLayout &layout, int width, int height)
 bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
                            const SDL_DisplayMode &desktopMode)
 {
+    if (layout.modesPerClient)
+        return true;
     const bool atDesktopMode =
         layout.display0.w == desktopMode.w && layout.display0.h == desktopMode.h;
     if (!atDesktopMode && !switchFits(layout, desktopMode.w, desktopMode.h))
@@ -99,6 +134,8 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
 bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
                        int &height)
 {
+    if (layout.modesPerClient)
+        return false;
     width = SDL_max(layout.width, layout.display0.x + mode.w);
     height = SDL_max(layout.height, layout.display0.y + mode.h);
     const bool grows = width != layout.width || height != layout.height;
@@ -110,6 +147,15 @@ static bool sameRect(const SDL_Rect &a, const SDL_Rect &b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// Whether a CRTC's area is display 0 as SDL holds it. SDL holds the mode it set; Xwayland's CRTC
+// keeps the output's size whatever mode it emulates, so there the place alone tells.
+static bool isDisplay0(const SDL_Rect &area, const SDL_Rect &sdlDisplay0)
+{
+    if (servedByXwayland)
+        return area.x == sdlDisplay0.x && area.y == sdlDisplay0.y;
+    return sameRect(area, sdlDisplay0);
+}
+
 // The outputs as they stand now. Display 0 is the output where SDL holds it; false when none
 // stands there any more (switched off or moved since SDL looked). Its output is the first one its
 // CRTC drives.
@@ -118,6 +164,7 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &d
     SDL_Rect sdlDisplay0{};
     if (SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
         return false;
+    layout.modesPerClient = servedByXwayland;
     const Window root = DefaultRootWindow(display);
     XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
     if (!resources)
@@ -128,7 +175,7 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &d
         if (crtc && crtc->mode != None) {
             const SDL_Rect area{crtc->x, crtc->y, static_cast<int>(crtc->width),
                                 static_cast<int>(crtc->height)};
-            if (!display0Found && sameRect(area, sdlDisplay0) && crtc->noutput > 0) {
+            if (!display0Found && isDisplay0(area, sdlDisplay0) && crtc->noutput > 0) {
                 layout.display0 = area;
                 display0Output = crtc->outputs[0];
                 display0Found = true;
@@ -229,4 +276,28 @@ void makeRoomForX11DesktopMode()
                      DisplayWidthMM(display, screen) * width / layout.width,
                      DisplayHeightMM(display, screen) * height / layout.height);
     XSync(display, False);
+}
+
+bool xwaylandStretches(int windowWidth, int windowHeight, const SDL_DisplayMode &mode,
+                       int outputWidth, int outputHeight)
+{
+    const bool modesSize = windowWidth == mode.w && windowHeight == mode.h;
+    return modesSize && (mode.w != outputWidth || mode.h != outputHeight);
+}
+
+// SDL holds the mode it set as display 0's current mode; only the CRTC still tells the output.
+bool xwaylandStretchesWindow(int &outputWidth, int &outputHeight)
+{
+    Display *display = x11Display();
+    ScreenLayout layout{};
+    RROutput display0Output = None;
+    SDL_DisplayMode mode{};
+    if (!servedByXwayland || !display || !readScreenLayout(display, layout, display0Output) ||
+        SDL_GetCurrentDisplayMode(DISPLAY_INDEX, &mode) != 0)
+        return false;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(appState.mainWindow, &width, &height);
+    outputWidth = layout.display0.w;
+    outputHeight = layout.display0.h;
+    return xwaylandStretches(width, height, mode, outputWidth, outputHeight);
 }

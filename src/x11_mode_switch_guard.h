@@ -1,7 +1,8 @@
 // Keeps SDL's display mode switch on X11 from breaking the user's monitors: the modes it would
 // switch without harm, and no X error of the switch, nor of SDL asking after a window manager's
 // frame that is gone, ending the program. Elsewhere SDL switches a display without moving the
-// others, and there is nothing to guard.
+// others, and there is nothing to guard; nor under Xwayland, which only pretends to switch, for
+// the program alone, and whose real output size this unit also tells.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +17,8 @@ struct ScreenLayout {
     int otherCount;
     int width, height; // the X screen
     int minWidth, minHeight, maxWidth, maxHeight;
+    bool modesPerClient; // Xwayland: a mode is emulated for the client that sets it; the outputs
+                         // and the screen keep their sizes, and the screen cannot be resized
 };
 
 // Whether SDL can take display 0 from the layout to the mode and back to the desktop mode with
@@ -29,6 +32,10 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
 bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
                        int &height);
 
+// The rule of that stretch, on the window's size, the mode Xwayland emulates and the output's size.
+bool xwaylandStretches(int windowWidth, int windowHeight, const SDL_DisplayMode &mode,
+                       int outputWidth, int outputHeight);
+
 // Whether an X error is SDL asking after the window manager's frame when that is already gone
 // (Xlib's request and error codes), which the program carries on from.
 bool x11ErrorIsAFrameGone(int requestCode, int errorCode);
@@ -36,6 +43,14 @@ bool x11ErrorIsAFrameGone(int requestCode, int errorCode);
 void guardX11ModeSwitches();
 bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode);
 void makeRoomForX11DesktopMode();
+// Whether Xwayland serves the program: its display modes are emulated, the window's drawing
+// stretched over the output by the compositor (or left at the output's size).
+bool x11DisplayModesEmulated();
+// Whether Xwayland stretches the program's fullscreen window over display 0's output, and that
+// output's own size, which it keeps whatever mode it emulates for the program. It stretches a
+// window of the emulated mode's size; a compositor may instead leave the window at the output's
+// size (KWin and sway do), and then it is shown as drawn.
+bool xwaylandStretchesWindow(int &outputWidth, int &outputHeight);
 
 #else
 
@@ -45,5 +60,13 @@ inline bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &)
     return true;
 }
 inline void makeRoomForX11DesktopMode() {}
+inline bool x11DisplayModesEmulated()
+{
+    return false;
+}
+inline bool xwaylandStretchesWindow(int &, int &)
+{
+    return false;
+}
 
 #endif

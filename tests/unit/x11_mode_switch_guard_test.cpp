@@ -1,5 +1,6 @@
 // Which display modes SDL's X11 switch can take display 0 to and back without moving any
-// monitor off the screen: the rule reckoned on layouts of two monitors.
+// monitor off the screen: the rule reckoned on layouts of two monitors, on a real X server and
+// under Xwayland.
 #include "x11_mode_switch_guard.h"
 
 #include "program_test.h"
@@ -55,6 +56,13 @@ ScreenLayout limitedTo(ScreenLayout layout, int maxWidth, int maxHeight)
     return layout;
 }
 
+// The same layout served by Xwayland, which emulates each mode for the client that sets it.
+ScreenLayout underXwayland(ScreenLayout layout)
+{
+    layout.modesPerClient = true;
+    return layout;
+}
+
 const LayoutCase layoutCases[] = {
     // Alone, every mode: the screen takes the mode's size.
     {"AloneSmaller", layoutOf(AT_ORIGIN, NONE), modeOf(1280, 720), true},
@@ -85,6 +93,14 @@ const LayoutCase layoutCases[] = {
      modeOf(1280, 720), false},
     {"AtAnotherModeOtherSwitchedOnAsHigh", layoutOf({0, 0, 1600, 900}, {1600, 0, 1920, 1080}),
      modeOf(1280, 720), true},
+    // Xwayland moves no output and sizes no screen: every mode, in any layout, also where a real
+    // server's screen could not hold it.
+    {"XwaylandLargerThanTheScreenMayGrow",
+     underXwayland(limitedTo(layoutOf(AT_ORIGIN, NONE), 1920, 1080)), modeOf(2560, 1440), true},
+    {"XwaylandOtherLeftSmaller", underXwayland(layoutOf({1680, 0, 1920, 1080}, {0, 0, 1680, 1050})),
+     modeOf(1600, 900), true},
+    {"XwaylandOtherRightLarger", underXwayland(layoutOf(AT_ORIGIN, {1920, 0, 1920, 1080})),
+     modeOf(2560, 1440), true},
 };
 
 class ModeSwitchLayout : public ::testing::TestWithParam<LayoutCase>
@@ -129,6 +145,9 @@ const RoomCase roomCases[] = {
      true, 2960, 1080},
     {"BeyondRandrsMaximum",
      limitedTo(layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 720}), 3200, 1050), false, 0, 0},
+    // Xwayland never resizes its screen (it refuses), and its outputs keep their sizes.
+    {"XwaylandAtAnEmulatedSmallerMode",
+     underXwayland(layoutOf({0, 0, 1680, 1050}, {1920, 0, 1280, 720})), false, 0, 0},
 };
 
 class DesktopModeRoom : public ::testing::TestWithParam<RoomCase>
@@ -180,5 +199,42 @@ TEST_P(FrameGoneError, IsPassedOverOnlyForSdlsQuestionsAboutTheFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameGoneError, ::testing::ValuesIn(errorCases), CaseName());
+
+// Xwayland stretches a fullscreen window of the emulated mode's size over the output (mutter gives
+// it that size); a window left at the output's size (KWin, sway) or any other is shown as drawn.
+struct StretchCase {
+    const char *name;
+    int windowWidth, windowHeight;
+    SDL_DisplayMode mode;
+    bool stretched;
+};
+
+std::ostream &operator<<(std::ostream &out, const StretchCase &c)
+{
+    return out << c.name << " (window " << c.windowWidth << " x " << c.windowHeight << ", mode "
+               << c.mode.w << " x " << c.mode.h << ")";
+}
+
+const StretchCase stretchCases[] = {
+    {"WindowOfTheModesSize", 1680, 1050, modeOf(1680, 1050), true},
+    {"WindowOfAnotherAspectsMode", 1440, 1080, modeOf(1440, 1080), true},
+    {"WindowKeepsTheOutputsSize", 1920, 1080, modeOf(1680, 1050), false},
+    {"WindowOfTheLastModesSize", 1600, 900, modeOf(1440, 1080), false},
+    {"DesktopMode", 1920, 1080, DESKTOP, false},
+    {"NormalWindowAtTheDesktopMode", 800, 600, DESKTOP, false},
+};
+
+class XwaylandStretch : public ::testing::TestWithParam<StretchCase>
+{
+};
+
+TEST_P(XwaylandStretch, StretchesOnlyAWindowOfTheEmulatedModesSize)
+{
+    const StretchCase &c = GetParam();
+    EXPECT_EQ(xwaylandStretches(c.windowWidth, c.windowHeight, c.mode, DESKTOP.w, DESKTOP.h),
+              c.stretched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XwaylandStretch, ::testing::ValuesIn(stretchCases), CaseName());
 
 } // namespace
