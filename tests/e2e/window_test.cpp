@@ -67,10 +67,13 @@ TEST_P(ResizeByWindowManager, PutsTheBarsWhereTheCanvasRectangleSays)
     EXPECT_TRUE(showsCanvasWhereItBelongs(x));
 }
 
+// Each size fits the 1920 × 1080 screen from the centred place, where the resize leaves the
+// window's top-left: a window reaching past the screen's edge is moved back or not, as the window
+// manager and SDL race, and its pixels there cannot be read.
 const Resize resizes[] = {
     {1000, 450, "pillarbox: bars left and right"},
     {801, 700, "letterbox with an odd bar"},
-    {1366, 768, "no bars"},
+    {1360, 765, "no bars"},
     {808, 454, "a half-pixel height rounded to even: no bars"},
 };
 
