@@ -88,8 +88,9 @@ const Lane lanes[] = {
 
 // What is wrong in a known fault; everything else about the step must be right.
 enum class Wrong {
-    Place,  // the window's top-left: size, state and picture are right
-    Picture // the canvas on the screen: size, place and state are right
+    Place,      // the window's top-left: size, state and picture are right
+    PlaceRaces, // the window's top-left, as a race goes: right or not, it is not looked at
+    Picture     // the canvas on the screen: size, place and state are right
 };
 
 // The SDL the program really runs on that a known fault comes with: SDL 2 itself, or sdl2-compat
@@ -123,6 +124,10 @@ struct KnownFault {
 constexpr const char *PLACED_LESS_MAXIMIZED_DECORATIONS =
     "W from maximized: SDL subtracts the decorations it last saw, the maximized window's, from "
     "the centred place, so the window lands off the place it had at start";
+constexpr const char *METACITY_FRAME_RACES_SDLS_PLACE =
+    "W after E: SDL places the window less the frame it last heard of, and metacity's frame for "
+    "the normal window reaches SDL before or after SDL places it, so the window lands at the "
+    "start's place or above it by the title bar, as the two race (seen under load)";
 constexpr const char *OPENBOX_PLACES_THE_CLIENT =
     "openbox puts the client's top-left, not the frame's, at the centred place when W follows "
     "fullscreen entered from a normal window";
@@ -162,6 +167,7 @@ const KnownFault knownFaults[] = {
     {WindowManager::KWin,             4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::KWin,             10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::Metacity,         4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
+    {WindowManager::Metacity,         7,  EVERY_SDL2,         Wrong::PlaceRaces, METACITY_FRAME_RACES_SDLS_PLACE},
     {WindowManager::Metacity,         10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::IceWM,            4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::IceWM,            10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
@@ -390,11 +396,15 @@ class WindowManagerLane : public ::testing::TestWithParam<Lane>
     }
 
     // The known fault shows, and nothing else is wrong: "" then. What is right although the
-    // fault says it is wrong is reported as such.
+    // fault says it is wrong is reported as such; the place a race decides is not looked at.
     std::string knownFaultProblem(const Step &step, const Expected &expected,
                                   const KnownFault &fault, bool &rightAfterAll)
     {
         rightAfterAll = false;
+        if (fault.wrong == Wrong::PlaceRaces) {
+            const std::string problem = placementProblem(step, expected, DEADLINE, false);
+            return problem.empty() ? pictureProblem(DEADLINE) : problem;
+        }
         if (fault.wrong == Wrong::Place) {
             std::string problem = placementProblem(step, expected, DEADLINE, false);
             if (problem.empty())
