@@ -45,20 +45,17 @@ static void leaveFullscreen(Uint32 flags)
         SDL_SetWindowFullscreen(appState.mainWindow, 0);
 }
 
-// Leaves fullscreen on the way to exclusive fullscreen at another display mode. Where the modes
-// are emulated (Wayland, Xwayland), SDL switches a fullscreen window between desktop and
-// exclusive fullscreen in place, taking the new mode with the switch; leaving fullscreen there
-// would ask the compositor to unset fullscreen and set it again at once, and weston 10 at times
-// never answers the second request (the window stays normal), nor sway 1.7 under Xwayland the
-// first (an 800 × 600 window marked fullscreen, on black). So there an exclusive fullscreen
-// window passes through desktop fullscreen instead, and a desktop fullscreen one stays as it is.
-// But a compositor that gives an Xwayland window the mode's size (mutter) does so only as the
-// window enters fullscreen, and Xwayland stretches only a window of the mode's size: a window
-// it stretches leaves fullscreen, as on a real X server.
+// Leaves fullscreen on the way to exclusive fullscreen at another display mode. Where SDL
+// emulates the modes (Wayland), it switches a fullscreen window between desktop and exclusive
+// fullscreen in place, taking the new mode with the switch; leaving fullscreen there would ask
+// the compositor to unset fullscreen and set it again at once, and weston 10 at times never
+// answers the second request: the window stays normal. So there an exclusive fullscreen window
+// passes through desktop fullscreen instead, and a desktop fullscreen one stays as it is.
+// Not under Xwayland: a window switched in place takes the mode's size in SDL's eyes, but sway
+// and KWin keep it at the output's size, and only their answer to entering fullscreen tells SDL.
 static void leaveFullscreenForAnotherMode(Uint32 flags)
 {
-    int outputWidth = 0, outputHeight = 0;
-    if (!appState.displayModesEmulated || xwaylandStretchesWindow(outputWidth, outputHeight))
+    if (!appState.displayModesEmulated || x11DisplayModesEmulated())
         leaveFullscreen(flags);
     else if (exclusiveFullscreen(flags))
         SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
