@@ -71,13 +71,19 @@ TEST_F(DisplayModesOnXorg, PageUpAtTheFirstModeAndAHeldPageDownMoveOneStepAtMost
 
 // The window keeps fullscreen through the focus changes of its own switch, and no longer: once
 // the user has pressed a key in it, switching to another program minimizes it, and the desktop
-// gets its mode back.
+// gets its mode back. The key is Tab, twice, so that the switch away comes after the program
+// has taken the key, as a person's would: SDL reads a key press and a focus change that arrive
+// together in one go, and decides on minimizing before the program sees the key.
 TEST_F(DisplayModesOnXorg, SwitchingToAnotherProgramGivesTheDesktopItsModeBack)
 {
     x.pressKey("e");
     x.pressKey("Next");
     ASSERT_TRUE(showsMode(1));
-    x.pressKey("space");
+    x.pressKey("Tab");
+    ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere(); })) << "Tab holds nothing";
+    x.pressKey("Tab");
+    ASSERT_TRUE(waitUntil([&] { return !x.pointerGrabbedElsewhere(); }))
+        << "Tab again frees nothing";
     x.focusAnotherWindow();
     EXPECT_TRUE(waitUntil([&] { return x.screenMode() == desktop; })) << x.screenMode();
     EXPECT_TRUE(waitUntil([&] { return x.windowState().count("_NET_WM_STATE_HIDDEN") == 1; }))
