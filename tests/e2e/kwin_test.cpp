@@ -5,6 +5,7 @@
 // fault the step is a known fault with its reason, keyed on the SDL the program really loads,
 // and the lane fails the day the fault is gone.
 #include "kwin_session.h"
+#include "wayland_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -233,13 +234,19 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
     k.launchProgram();
     const LoadedSdl sdl = loadedSdlOf(k.programPid());
     results << "wm\t" << k.compositorName() << "\nsdl\t" << describe(sdl) << std::endl;
+    // KWin's own picture of an emulated mode is the output's, so only SDL's list tells whether
+    // Page Down had a mode to go to.
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(k.runtimeDir(), KWinSession::socketName());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    const bool outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
 
     int number = 0;
     for (const Step &step : walk) {
         ++number;
         if (!k.programRunning() && step.want != Want::Exited) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
-            record(number, step, "not-reached", "the program is gone");
+            record(number, step, NOT_REACHED, "the program is gone");
             continue;
         }
         if (step.key)
@@ -249,9 +256,11 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
         const std::string problem = problemAfter(step, DEADLINE);
         if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
-            record(number, step, "fail", problem);
+            record(number, step, FAIL, problem);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON);
         } else {
-            record(number, step, "pass", "");
+            record(number, step, PASS, "");
         }
         // Back to the start's size, so that A has something to fit.
         if (step.want == Want::Minimum) {

@@ -4,6 +4,7 @@
 // clients. The walk is the one every compositor's lane takes, step for step, and its outcomes go
 // to a results file from which scripts/compatibility-matrix renders the Wayland table.
 #include "mutter_session.h"
+#include "wayland_walk.h"
 
 #include <linux/input-event-codes.h>
 
@@ -288,15 +289,21 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
 {
     std::filesystem::create_directories(WAYLAND_RESULTS_DIR);
     results.open(std::string(WAYLAND_RESULTS_DIR) + "/02-mutter.tsv");
-    results << "wm\t" << m.compositorName() << "\nsdl\t" << describe(loadedSdlOf(m.programPid()))
-            << std::endl;
+    const LoadedSdl sdl = loadedSdlOf(m.programPid());
+    results << "wm\t" << m.compositorName() << "\nsdl\t" << describe(sdl) << std::endl;
+    // The screen shows an emulated mode as the output's, so only SDL's list tells whether Page
+    // Down had a mode to go to.
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(m.runtimeDir(), m.waylandDisplay());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    const bool outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
 
     int number = 0;
     for (const Step &step : walk) {
         ++number;
         if (!m.programRunning()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
-            record(number, step, "not-reached", "the program is gone", "");
+            record(number, step, NOT_REACHED, "the program is gone", "");
             continue;
         }
         std::string seen, problem;
@@ -322,11 +329,13 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
         } else {
             problem = settle(step.want, seen);
         }
-        if (problem.empty()) {
-            record(number, step, "pass", "", seen);
-        } else {
+        if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
-            record(number, step, "fail", problem, seen);
+            record(number, step, FAIL, problem, seen);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON, seen);
+        } else {
+            record(number, step, PASS, "", seen);
         }
     }
 }
