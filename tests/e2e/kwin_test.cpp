@@ -298,7 +298,19 @@ TEST_P(WFromMaximized, ComesBackAt800By600Centred)
     const SizeBeforeM &size = GetParam();
     k.startCompositor();
     k.launchProgram();
-    const KWinWindow start = k.programWindow();
+    // The start once it holds: SDL 2.0.20 asks for KWin's decorations after the window shows,
+    // so its first frame is the bare window's.
+    KWinWindow start{};
+    ASSERT_TRUE(waitUntil([&] {
+        start = k.programWindow();
+        return start.exists && holdsThroughout(
+                                   [&] {
+                                       const KWinWindow now = k.programWindow();
+                                       return now.frame == start.frame &&
+                                              now.client == start.client;
+                                   },
+                                   SETTLING);
+    })) << k.programWindow();
     k.resizeFrame(size.frameWidth, size.frameHeight);
     ASSERT_TRUE(waitUntil([&] { return !(k.programWindow().client == start.client); }))
         << k.programWindow();

@@ -24,14 +24,15 @@ namespace
 constexpr Seconds SETTLING = 400ms;
 
 enum class Want {
-    Normal,        // an 800 × 600 window, canvas letterboxed
-    Minimum,       // the compositor's resize below the minimum gives 400 × 225
-    Fitted,        // 800 × 450
-    Maximized,     // filling the work area (here the whole monitor) under SDL's title bar
-    Fullscreen,    // covering the output, the canvas letterboxed for it
-    SixteenByNine, // covering the output, the canvas 16:9 on the screen, centred, bars dark
-    Held,          // the pointer pushed past each side stays at the canvas's edge
-    Free,          // the pointer leaves the canvas again
+    Normal,         // an 800 × 600 window, canvas letterboxed
+    Minimum,        // the compositor's resize below the minimum gives 400 × 225
+    Fitted,         // 800 × 450
+    Maximized,      // filling the work area (here the whole monitor) under SDL's title bar
+    Fullscreen,     // covering the output, the canvas letterboxed for it
+    SixteenByNine,  // covering the output, the canvas 16:9 on the screen, centred, bars dark
+    TitleBarTaller, // 800 wide, 600 and the title bar's height tall: SDL 2.0.20's W after E
+    Held,           // the pointer pushed past each side stays at the canvas's edge
+    Free,           // the pointer leaves the canvas again
     Exited
 };
 
@@ -58,6 +59,39 @@ const Step walk[] = {
     {"Tab again", {}, Want::Free},
     {"Escape", {KEY_ESC}, Want::Exited},
 };
+
+// Steps where mutter shows another look than the walk's with the SDLs in range: the look it shows
+// instead, and why. The step is checked against that look, and fails the day the walk's own shows.
+struct KnownFault {
+    int step;
+    SdlRange sdl;
+    Want instead;
+    const char *reason;
+};
+
+constexpr const char *BORDER_LEFT_AT_THE_OLD_SIZE =
+    "SDL 2.0.20 with libdecor: after mutter's resize to the minimum, a drag of the corner from "
+    "the window's new size resizes nothing, so the window stays 400 x 225";
+constexpr const char *A_AFTER_THE_MINIMUM =
+    "A fits the 400 x 225 window the minimum's step left (known fault there): it has the "
+    "canvas's shape already";
+constexpr const char *TITLE_BAR_ADDED_TO_THE_HEIGHT =
+    "SDL 2.0.20 with libdecor: W after exclusive fullscreen gives the window 600 plus the title "
+    "bar's height, 800 x 624, the canvas letterboxed in it";
+
+const KnownFault knownFaults[] = {
+    {2, SDL2_BEFORE_2_26_5, Want::Minimum, BORDER_LEFT_AT_THE_OLD_SIZE},
+    {3, SDL2_BEFORE_2_26_5, Want::Minimum, A_AFTER_THE_MINIMUM},
+    {10, SDL2_BEFORE_2_26_5, Want::TitleBarTaller, TITLE_BAR_ADDED_TO_THE_HEIGHT},
+};
+
+const KnownFault *knownFault(int step, const LoadedSdl &sdl)
+{
+    for (const KnownFault &fault : knownFaults)
+        if (fault.step == step && fault.sdl.contains(sdl))
+            return &fault;
+    return nullptr;
+}
 
 // Every pixel on the middle row and column of the window shows the canvas inside the canvas's
 // rectangle and the bars outside it; within `slack` of its edge pixels, a blend may show.
@@ -117,6 +151,9 @@ class OnMutter : public ::testing::Test
             break;
         case Want::Fitted:
             expected = Rect{client.x, client.y, 800, 450};
+            break;
+        case Want::TitleBarTaller:
+            expected = Rect{client.x, client.y, 800, 600 + m.titleBarHeight()};
             break;
         case Want::Maximized: {
             const int titleBar = m.titleBarHeight();
@@ -307,6 +344,10 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             continue;
         }
         std::string seen, problem;
+        const KnownFault *fault = knownFault(number, sdl);
+        // What the step leaves on the screen: the walk's own look, or the known fault's.
+        const Want wanted = step.want == Want::Minimum ? Want::Normal : step.want;
+        const Want looked = fault ? fault->instead : wanted;
         for (const unsigned key : step.keys)
             m.pressKey(key);
         if (step.want == Want::Minimum) {
@@ -315,8 +356,8 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             seen = "the corner dragged 600 left and 500 up: " + seen;
             std::string back;
             resizeByTheCorner(400, 375);
-            if (problem.empty() && !settle(Want::Normal, back).empty())
-                problem = "dragged back by 400 × 375, not 800 × 600: " + back;
+            if (problem.empty() && !settle(looked, back).empty())
+                problem = "dragged back by 400 × 375: " + back;
         } else if (step.want == Want::Held) {
             problem = holdProblem(seen);
         } else if (step.want == Want::Free) {
@@ -327,9 +368,16 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             if (run.exitStatus != 0 || !run.standardOutput.empty())
                 problem = "did not exit with status 0";
         } else {
-            problem = settle(step.want, seen);
+            problem = settle(looked, seen);
         }
-        if (!problem.empty()) {
+        std::string now;
+        if (fault && !problem.empty() && problemWith(wanted, m.screenshot(), now).empty()) {
+            ADD_FAILURE() << "step " << number << " (" << step.label
+                          << ") is right although a known fault says: " << fault->reason;
+            record(number, step, UNEXPECTED_PASS, fault->reason, now);
+        } else if (fault && problem.empty()) {
+            record(number, step, KNOWN, fault->reason, seen);
+        } else if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
             record(number, step, FAIL, problem, seen);
         } else if (number == PAGE_DOWN && outputsModeAlone) {

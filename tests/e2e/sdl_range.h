@@ -23,6 +23,8 @@ constexpr int NOT_FIXED = versionNumber(99, 0, 0);
 constexpr SdlRange EVERY_SDL2{false, 0, NOT_FIXED},
     SDL2_BEFORE_2_0_22{false, 0, versionNumber(2, 0, 22)},
     SDL2_BEFORE_2_28{false, 0, versionNumber(2, 28, 0)}, EVERY_SDL3{true, 0, NOT_FIXED},
+    // Up to 2.26.5, the next SDL 2 the lanes run: the versions in between are not tested.
+    SDL2_BEFORE_2_26_5{false, 0, versionNumber(2, 26, 5)},
     SDL3_BEFORE_3_4_14{true, 0, versionNumber(3, 4, 14)};
 
 } // namespace e2e

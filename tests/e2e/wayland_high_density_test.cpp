@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -111,19 +112,30 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
         const long pixelHeight = std::lround(windowHeight * scale);
         w.pressKey("Escape");
         const ProgramRun run = w.waitForExit();
-        static const std::regex created(R"((create_buffer\(new id wl_buffer@\d+, -?\d+|)"
-                                        R"(create_immed\(new id wl_buffer@\d+), (\d+), (\d+),)");
+        // The buffers by id as created, and the last big one attached: SDL and Mesa reuse
+        // buffers, so the last created need not be the last drawn.
+        static const std::regex shm(
+            R"(-> .*create_buffer\(new id (wl_buffer@\d+), -?\d+, (\d+), (\d+),)");
+        static const std::regex dmabuf(
+            R"(-> .*create_immed\(new id (wl_buffer@\d+), (\d+), (\d+),)");
+        static const std::regex attached(R"(-> wl_surface@\d+\.attach\((wl_buffer@\d+),)");
+        std::map<std::string, std::pair<long, long>> sizes;
         std::istringstream trace(run.standardError);
         std::string last = "none";
         long width = 0, height = 0;
         for (std::string line; std::getline(trace, line);) {
             std::smatch match;
-            if (line.find(" -> ") == std::string::npos || !std::regex_search(line, match, created))
+            if (std::regex_search(line, match, shm) || std::regex_search(line, match, dmabuf)) {
+                sizes[match[1]] = {std::stol(match[2]), std::stol(match[3])};
                 continue;
-            if (std::stol(match[2]) < MINIMUM_WIDTH || std::stol(match[3]) < MINIMUM_HEIGHT)
+            }
+            if (!std::regex_search(line, match, attached) || !sizes.count(match[1]))
                 continue;
-            width = std::stol(match[2]);
-            height = std::stol(match[3]);
+            const std::pair<long, long> size = sizes[match[1]];
+            if (size.first < MINIMUM_WIDTH || size.second < MINIMUM_HEIGHT)
+                continue;
+            width = size.first;
+            height = size.second;
             last = line;
         }
         if (width == pixelWidth && height == pixelHeight)
@@ -205,22 +217,15 @@ class ScaledSway : public ::testing::TestWithParam<ScaledOutput>
     return ::testing::AssertionFailure() << problem.str();
 }
 
-// The picture at the output's pixels; or, where SDL draws at the next whole scale (a known fault),
-// the picture sway shrinks from it: the canvas in the letterbox but for its edges, which blend,
-// and never right to the pixel.
+// The picture at the output's pixels; or, where SDL draws at the next whole scale (a known fault,
+// held by the size of the pictures it hands sway), the picture sway shrinks from it: the canvas in
+// the letterbox, its edges right to the pixel at some scales and a pixel off at others, not
+// looked at.
 ::testing::AssertionResult drawnAsSdlCan(WaylandSession &w, const LoadedSdl &sdl,
                                          const std::string &output = "")
 {
     const double scale = w.outputScale(output);
-    if (drawingScale(sdl, scale) == scale)
-        return drawnAtTheOutputsPixels(w, DEADLINE, output);
-    const ::testing::AssertionResult shrunk = drawnAtTheOutputsPixels(w, DEADLINE, output, 1);
-    if (!shrunk)
-        return shrunk;
-    if (drawnAtTheOutputsPixels(w, QUIET_PERIOD, output))
-        return ::testing::AssertionFailure()
-               << "known fault of " << describe(sdl) << " gone: " << DRAWN_AT_THE_NEXT_WHOLE_SCALE;
-    return ::testing::AssertionSuccess();
+    return drawnAtTheOutputsPixels(w, DEADLINE, output, drawingScale(sdl, scale) == scale ? 0 : 1);
 }
 
 TEST_P(ScaledSway, KeepsTheWindowInDesktopUnitsAndDrawsTheCanvasAtTheOutputsPixels)
@@ -240,8 +245,7 @@ TEST_P(ScaledSway, FollowsAResizeToAnOddSizeToTheNearestOutputPixel)
     ASSERT_TRUE(w.swayCommandOnProgram("resize set 801 701"));
     ASSERT_TRUE(hasClientSize(801, 701));
     const ScaledOutput &s = GetParam();
-    if (s.oddSizeFault && w.compositorVersion() < s.oddSizeFixedInSway &&
-        drawingScale(sdl, w.outputScale()) == w.outputScale())
+    if (s.oddSizeFault && w.compositorVersion() < s.oddSizeFixedInSway)
         EXPECT_FALSE(drawnAtTheOutputsPixels(w, QUIET_PERIOD))
             << "known fault gone: " << s.oddSizeFault;
     else
