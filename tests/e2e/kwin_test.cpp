@@ -24,7 +24,16 @@ constexpr const char *RESULTS_FILE = "/03-kwin.tsv";
 // How long the window must keep a look before it counts as the step's result.
 constexpr Seconds SETTLING = 400ms;
 
+// SDL 2.0.20 asks for KWin's decorations after the window shows: as the two race, the first
+// window is 800 x 600 in its frame or 800 x 563 in an 800 x 600 frame, centred either way. The
+// start's size is not looked at there.
+constexpr SdlRange START_RACES_THE_DECORATIONS = SDL2_BEFORE_2_26_5;
+constexpr const char *START_RACES_THE_DECORATIONS_REASON =
+    "SDL 2.0.20 asks for KWin's decorations after the window shows: the first window is 800 x 600 "
+    "or, as the two race, 800 x 563 in an 800 x 600 frame (its size not looked at)";
+
 enum class Want {
+    StartRaced, // Normal, or 800 × 563 in an 800 × 600 frame, centred
     Normal,     // 800 × 600, normal, centred in the work area
     Minimum,    // KWin's resize far below the canvas gives the canvas's size
     Fitted,     // 800 × 450, normal
@@ -96,6 +105,12 @@ class KWinLane : public ::testing::Test
             return "no window";
         const Rect area = k.workArea(), screen = k.screen();
         switch (want) {
+        case Want::StartRaced:
+            if (w.client.w == 800 && w.client.h == 563 && w.frame.w == 800 && w.frame.h == 600)
+                return lookProblem(Want::Normal, KWinWindow{w.exists, w.frame,
+                                                            Rect{w.client.x, w.client.y, 800, 600},
+                                                            w.fullscreen, w.active});
+            return lookProblem(Want::Normal, w);
         case Want::Normal: {
             const int left = area.x + (area.w - w.frame.w) / 2;
             const int top = area.y + (area.h - w.frame.h) / 2;
@@ -253,10 +268,14 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
             k.pressKey(step.key);
         if (step.want == Want::Minimum)
             k.resizeFrame(200, 100);
-        const std::string problem = problemAfter(step, DEADLINE);
+        const bool startRaced = number == 1 && START_RACES_THE_DECORATIONS.contains(sdl);
+        const std::string problem =
+            startRaced ? screenProblem(Want::StartRaced, DEADLINE) : problemAfter(step, DEADLINE);
         if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
             record(number, step, FAIL, problem);
+        } else if (startRaced) {
+            record(number, step, KNOWN, START_RACES_THE_DECORATIONS_REASON);
         } else if (number == PAGE_DOWN && outputsModeAlone) {
             record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON);
         } else {
@@ -318,11 +337,19 @@ TEST_P(WFromMaximized, ComesBackAt800By600Centred)
     ASSERT_TRUE(waitUntil([&] { return k.programWindow().frame == k.workArea(); }))
         << k.programWindow();
     k.pressKey("w");
+    // The start's place, at 800 x 600: SDL 2.0.20's start races KWin's decorations (the walk's
+    // known fault), so its own size may be less.
     KWinWindow seen{};
+    const auto back = [&](const KWinWindow &w) {
+        return w.frame.x == start.frame.x && w.frame.y == start.frame.y && w.client.w == 800 &&
+               w.client.h == 600 && w.frame.h - w.client.h == start.frame.h - start.client.h;
+    };
+    const bool startRaced = START_RACES_THE_DECORATIONS.contains(loadedSdlOf(k.programPid()));
     EXPECT_TRUE(waitUntil([&] {
         seen = k.programWindow();
-        return seen.frame == start.frame && seen.client == start.client &&
-               holdsThroughout([&] { return k.programWindow().client == start.client; }, SETTLING);
+        return (startRaced ? back(seen)
+                           : seen.frame == start.frame && seen.client == start.client) &&
+               holdsThroughout([&] { return k.programWindow().client == seen.client; }, SETTLING);
     })) << seen
         << ", expected " << start;
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace e2e
@@ -62,27 +63,30 @@ const Step walk[] = {
 
 // Steps where mutter shows another look than the walk's with the SDLs in range: the look it shows
 // instead, and why. The step is checked against that look, and fails the day the walk's own shows.
+// A fault that races shows at times: the step is right with either look.
 struct KnownFault {
     int step;
     SdlRange sdl;
     Want instead;
+    bool races;
     const char *reason;
 };
 
-constexpr const char *BORDER_LEFT_AT_THE_OLD_SIZE =
+constexpr const char *DRAG_BACK_RACES =
     "SDL 2.0.20 with libdecor: after mutter's resize to the minimum, a drag of the corner from "
-    "the window's new size resizes nothing, so the window stays 400 x 225";
+    "the window's new size resizes nothing at times, and the window stays 400 x 225 (either "
+    "size passes)";
 constexpr const char *A_AFTER_THE_MINIMUM =
-    "A fits the 400 x 225 window the minimum's step left (known fault there): it has the "
-    "canvas's shape already";
+    "A fits the window the minimum's step left: 800 x 450, or 400 x 225 where the drag back "
+    "resized nothing (either size passes)";
 constexpr const char *TITLE_BAR_ADDED_TO_THE_HEIGHT =
     "SDL 2.0.20 with libdecor: W after exclusive fullscreen gives the window 600 plus the title "
     "bar's height, 800 x 624, the canvas letterboxed in it";
 
 const KnownFault knownFaults[] = {
-    {2, SDL2_BEFORE_2_26_5, Want::Minimum, BORDER_LEFT_AT_THE_OLD_SIZE},
-    {3, SDL2_BEFORE_2_26_5, Want::Minimum, A_AFTER_THE_MINIMUM},
-    {10, SDL2_BEFORE_2_26_5, Want::TitleBarTaller, TITLE_BAR_ADDED_TO_THE_HEIGHT},
+    {2, SDL2_BEFORE_2_26_5, Want::Minimum, true, DRAG_BACK_RACES},
+    {3, SDL2_BEFORE_2_26_5, Want::Minimum, true, A_AFTER_THE_MINIMUM},
+    {10, SDL2_BEFORE_2_26_5, Want::TitleBarTaller, false, TITLE_BAR_ADDED_TO_THE_HEIGHT},
 };
 
 const KnownFault *knownFault(int step, const LoadedSdl &sdl)
@@ -197,13 +201,18 @@ class OnMutter : public ::testing::Test
     }
 
     // Waits until the screen is right for the step and stays so; the problem seen last if not.
-    std::string settle(Want want, std::string &seen)
+    std::string settle(Want want, std::string &seen, std::optional<Want> orElse = std::nullopt)
     {
         std::string problem;
         Screenshot shot;
         const auto right = [&] {
             shot = m.screenshot();
             problem = problemWith(want, shot, seen);
+            std::string alsoSeen;
+            if (!problem.empty() && orElse && problemWith(*orElse, shot, alsoSeen).empty()) {
+                seen = alsoSeen;
+                problem.clear();
+            }
             return problem.empty();
         };
         if (waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }))
@@ -348,6 +357,8 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
         // What the step leaves on the screen: the walk's own look, or the known fault's.
         const Want wanted = step.want == Want::Minimum ? Want::Normal : step.want;
         const Want looked = fault ? fault->instead : wanted;
+        const std::optional<Want> orElse =
+            fault && fault->races ? std::optional<Want>(wanted) : std::nullopt;
         for (const unsigned key : step.keys)
             m.pressKey(key);
         if (step.want == Want::Minimum) {
@@ -356,7 +367,7 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             seen = "the corner dragged 600 left and 500 up: " + seen;
             std::string back;
             resizeByTheCorner(400, 375);
-            if (problem.empty() && !settle(looked, back).empty())
+            if (problem.empty() && !settle(looked, back, orElse).empty())
                 problem = "dragged back by 400 × 375: " + back;
         } else if (step.want == Want::Held) {
             problem = holdProblem(seen);
@@ -368,7 +379,7 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             if (run.exitStatus != 0 || !run.standardOutput.empty())
                 problem = "did not exit with status 0";
         } else {
-            problem = settle(looked, seen);
+            problem = settle(looked, seen, orElse);
         }
         std::string now;
         if (fault && !problem.empty() && problemWith(wanted, m.screenshot(), now).empty()) {

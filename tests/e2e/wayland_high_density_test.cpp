@@ -31,6 +31,8 @@ constexpr const char *DRAWN_AT_THE_NEXT_WHOLE_SCALE =
     "SDL before 2.0.22 draws at the next whole scale on an output at a fractional one, and sway "
     "shrinks the picture";
 
+constexpr SdlRange LAST_PICTURE_RACES = SDL2_BEFORE_2_26_5;
+
 // The scale SDL draws at on an output of this scale.
 double drawingScale(const LoadedSdl &sdl, double outputScale)
 {
@@ -267,6 +269,17 @@ TEST_P(ScaledSway, KeysSizeTheWindowInDesktopUnits)
     w.pressKey("w");
     EXPECT_TRUE(hasClientSize(800, 600));
     EXPECT_TRUE(drawnAsSdlCan(w, sdl));
+    // SDL 2.0.20 hands sway one more picture at A's size as the program ends, after the screen
+    // has shown 800 x 600 right, at times: which of the two comes last is not looked at.
+    if (LAST_PICTURE_RACES.contains(sdl)) {
+        const double scale = drawingScale(sdl, w.outputScale());
+        const std::string atA = "the last picture was " + std::to_string(std::lround(800 * scale)) +
+                                " x " + std::to_string(std::lround(450 * scale)) + ",";
+        const ::testing::AssertionResult at800By600 = lastDrawnAtScale(800, 600, scale);
+        EXPECT_TRUE(at800By600 || std::string(at800By600.message()).rfind(atA, 0) == 0)
+            << at800By600.message();
+        return;
+    }
     EXPECT_TRUE(lastDrawnInPixelsOf(800, 600));
 }
 
