@@ -31,9 +31,13 @@ constexpr SdlRange START_RACES_THE_DECORATIONS = SDL2_BEFORE_2_26_5;
 constexpr const char *START_RACES_THE_DECORATIONS_REASON =
     "SDL 2.0.20 asks for KWin's decorations after the window shows: the first window is 800 x 600 "
     "or, as the two race, 800 x 563 in an 800 x 600 frame (its size not looked at)";
+constexpr const char *W_WHERE_THE_START_STOOD =
+    "W: KWin puts the frame back where the start's stood, centred or, where the start raced "
+    "KWin's decorations, by the title bar lower (its place not looked at)";
 
 enum class Want {
     StartRaced, // Normal, or 800 × 563 in an 800 × 600 frame, centred
+    Unplaced,   // 800 × 600, normal, wherever it stands
     Normal,     // 800 × 600, normal, centred in the work area
     Minimum,    // KWin's resize far below the canvas gives the canvas's size
     Fitted,     // 800 × 450, normal
@@ -111,6 +115,10 @@ class KWinLane : public ::testing::Test
                                                             Rect{w.client.x, w.client.y, 800, 600},
                                                             w.fullscreen, w.active});
             return lookProblem(Want::Normal, w);
+        case Want::Unplaced:
+            return w.client.w == 800 && w.client.h == 600 && !w.fullscreen
+                       ? ""
+                       : "not an 800 x 600 normal window";
         case Want::Normal: {
             const int left = area.x + (area.w - w.frame.w) / 2;
             const int top = area.y + (area.h - w.frame.h) / 2;
@@ -268,14 +276,17 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
             k.pressKey(step.key);
         if (step.want == Want::Minimum)
             k.resizeFrame(200, 100);
-        const bool startRaced = number == 1 && START_RACES_THE_DECORATIONS.contains(sdl);
+        const bool startRaced =
+            START_RACES_THE_DECORATIONS.contains(sdl) && (number == 1 || step.want == Want::Normal);
         const std::string problem =
-            startRaced ? screenProblem(Want::StartRaced, DEADLINE) : problemAfter(step, DEADLINE);
+            startRaced ? screenProblem(number == 1 ? Want::StartRaced : Want::Unplaced, DEADLINE)
+                       : problemAfter(step, DEADLINE);
         if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
             record(number, step, FAIL, problem);
         } else if (startRaced) {
-            record(number, step, KNOWN, START_RACES_THE_DECORATIONS_REASON);
+            record(number, step, KNOWN,
+                   number == 1 ? START_RACES_THE_DECORATIONS_REASON : W_WHERE_THE_START_STOOD);
         } else if (number == PAGE_DOWN && outputsModeAlone) {
             record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON);
         } else {
