@@ -65,6 +65,11 @@ KWinSession::~KWinSession()
         fs::remove_all(logDir_);
 }
 
+const char *KWinSession::socketName()
+{
+    return SOCKET;
+}
+
 // KWin's configuration, data and cache go to the session's folder, not the user's.
 std::vector<std::string> KWinSession::environment(const std::vector<std::string> &extra) const
 {

@@ -45,6 +45,8 @@ class KWinSession
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     pid_t programPid() const { return program_; }
+    const std::string &runtimeDir() const { return runtimeDir_; }
+    static const char *socketName();
     // KWin's version as it names itself: "KWin 5.27.5".
     std::string compositorName();
 

@@ -5,6 +5,7 @@
 // fault the step is a known fault with its reason, keyed on the SDL the program really loads,
 // and the lane fails the day the fault is gone.
 #include "kwin_session.h"
+#include "wayland_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,20 @@ constexpr const char *RESULTS_FILE = "/03-kwin.tsv";
 // How long the window must keep a look before it counts as the step's result.
 constexpr Seconds SETTLING = 400ms;
 
+// SDL 2.0.20 asks for KWin's decorations after the window shows: as the two race, the first
+// window is 800 x 600 in its frame or 800 x 563 in an 800 x 600 frame, centred either way. The
+// start's size is not looked at there.
+constexpr SdlRange START_RACES_THE_DECORATIONS = SDL2_BEFORE_2_26_5;
+constexpr const char *START_RACES_THE_DECORATIONS_REASON =
+    "SDL 2.0.20 asks for KWin's decorations after the window shows: the first window is 800 x 600 "
+    "or, as the two race, 800 x 563 in an 800 x 600 frame (its size not looked at)";
+constexpr const char *W_WHERE_THE_START_STOOD =
+    "W: KWin puts the frame back where the start's stood, centred or, where the start raced "
+    "KWin's decorations, by the title bar lower (its place not looked at)";
+
 enum class Want {
+    StartRaced, // Normal, or 800 × 563 in an 800 × 600 frame, centred
+    Unplaced,   // 800 × 600, normal, wherever it stands
     Normal,     // 800 × 600, normal, centred in the work area
     Minimum,    // KWin's resize far below the canvas gives the canvas's size
     Fitted,     // 800 × 450, normal
@@ -95,6 +109,16 @@ class KWinLane : public ::testing::Test
             return "no window";
         const Rect area = k.workArea(), screen = k.screen();
         switch (want) {
+        case Want::StartRaced:
+            if (w.client.w == 800 && w.client.h == 563 && w.frame.w == 800 && w.frame.h == 600)
+                return lookProblem(Want::Normal, KWinWindow{w.exists, w.frame,
+                                                            Rect{w.client.x, w.client.y, 800, 600},
+                                                            w.fullscreen, w.active});
+            return lookProblem(Want::Normal, w);
+        case Want::Unplaced:
+            return w.client.w == 800 && w.client.h == 600 && !w.fullscreen
+                       ? ""
+                       : "not an 800 x 600 normal window";
         case Want::Normal: {
             const int left = area.x + (area.w - w.frame.w) / 2;
             const int top = area.y + (area.h - w.frame.h) / 2;
@@ -233,25 +257,40 @@ TEST_F(KWinLane, WalksThroughTheWindowModes)
     k.launchProgram();
     const LoadedSdl sdl = loadedSdlOf(k.programPid());
     results << "wm\t" << k.compositorName() << "\nsdl\t" << describe(sdl) << std::endl;
+    // KWin's own picture of an emulated mode is the output's, so only SDL's list tells whether
+    // Page Down had a mode to go to.
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(k.runtimeDir(), KWinSession::socketName());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    const bool outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
 
     int number = 0;
     for (const Step &step : walk) {
         ++number;
         if (!k.programRunning() && step.want != Want::Exited) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
-            record(number, step, "not-reached", "the program is gone");
+            record(number, step, NOT_REACHED, "the program is gone");
             continue;
         }
         if (step.key)
             k.pressKey(step.key);
         if (step.want == Want::Minimum)
             k.resizeFrame(200, 100);
-        const std::string problem = problemAfter(step, DEADLINE);
+        const bool startRaced =
+            START_RACES_THE_DECORATIONS.contains(sdl) && (number == 1 || step.want == Want::Normal);
+        const std::string problem =
+            startRaced ? screenProblem(number == 1 ? Want::StartRaced : Want::Unplaced, DEADLINE)
+                       : problemAfter(step, DEADLINE);
         if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
-            record(number, step, "fail", problem);
+            record(number, step, FAIL, problem);
+        } else if (startRaced) {
+            record(number, step, KNOWN,
+                   number == 1 ? START_RACES_THE_DECORATIONS_REASON : W_WHERE_THE_START_STOOD);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON);
         } else {
-            record(number, step, "pass", "");
+            record(number, step, PASS, "");
         }
         // Back to the start's size, so that A has something to fit.
         if (step.want == Want::Minimum) {
@@ -289,7 +328,19 @@ TEST_P(WFromMaximized, ComesBackAt800By600Centred)
     const SizeBeforeM &size = GetParam();
     k.startCompositor();
     k.launchProgram();
-    const KWinWindow start = k.programWindow();
+    // The start once it holds: SDL 2.0.20 asks for KWin's decorations after the window shows,
+    // so its first frame is the bare window's.
+    KWinWindow start{};
+    ASSERT_TRUE(waitUntil([&] {
+        start = k.programWindow();
+        return start.exists && holdsThroughout(
+                                   [&] {
+                                       const KWinWindow now = k.programWindow();
+                                       return now.frame == start.frame &&
+                                              now.client == start.client;
+                                   },
+                                   SETTLING);
+    })) << k.programWindow();
     k.resizeFrame(size.frameWidth, size.frameHeight);
     ASSERT_TRUE(waitUntil([&] { return !(k.programWindow().client == start.client); }))
         << k.programWindow();
@@ -297,11 +348,19 @@ TEST_P(WFromMaximized, ComesBackAt800By600Centred)
     ASSERT_TRUE(waitUntil([&] { return k.programWindow().frame == k.workArea(); }))
         << k.programWindow();
     k.pressKey("w");
+    // The start's place, at 800 x 600: SDL 2.0.20's start races KWin's decorations (the walk's
+    // known fault), so its own size may be less.
     KWinWindow seen{};
+    const auto back = [&](const KWinWindow &w) {
+        return w.frame.x == start.frame.x && w.frame.y == start.frame.y && w.client.w == 800 &&
+               w.client.h == 600 && w.frame.h - w.client.h == start.frame.h - start.client.h;
+    };
+    const bool startRaced = START_RACES_THE_DECORATIONS.contains(loadedSdlOf(k.programPid()));
     EXPECT_TRUE(waitUntil([&] {
         seen = k.programWindow();
-        return seen.frame == start.frame && seen.client == start.client &&
-               holdsThroughout([&] { return k.programWindow().client == start.client; }, SETTLING);
+        return (startRaced ? back(seen)
+                           : seen.frame == start.frame && seen.client == start.client) &&
+               holdsThroughout([&] { return k.programWindow().client == seen.client; }, SETTLING);
     })) << seen
         << ", expected " << start;
 }

@@ -4,6 +4,7 @@
 // clients. The walk is the one every compositor's lane takes, step for step, and its outcomes go
 // to a results file from which scripts/compatibility-matrix renders the Wayland table.
 #include "mutter_session.h"
+#include "wayland_walk.h"
 
 #include <linux/input-event-codes.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace e2e
@@ -23,14 +25,15 @@ namespace
 constexpr Seconds SETTLING = 400ms;
 
 enum class Want {
-    Normal,        // an 800 × 600 window, canvas letterboxed
-    Minimum,       // the compositor's resize below the minimum gives 400 × 225
-    Fitted,        // 800 × 450
-    Maximized,     // filling the work area (here the whole monitor) under SDL's title bar
-    Fullscreen,    // covering the output, the canvas letterboxed for it
-    SixteenByNine, // covering the output, the canvas 16:9 on the screen, centred, bars dark
-    Held,          // the pointer pushed past each side stays at the canvas's edge
-    Free,          // the pointer leaves the canvas again
+    Normal,         // an 800 × 600 window, canvas letterboxed
+    Minimum,        // the compositor's resize below the minimum gives 400 × 225
+    Fitted,         // 800 × 450
+    Maximized,      // filling the work area (here the whole monitor) under SDL's title bar
+    Fullscreen,     // covering the output, the canvas letterboxed for it
+    SixteenByNine,  // covering the output, the canvas 16:9 on the screen, centred, bars dark
+    TitleBarTaller, // 800 wide, 600 and the title bar's height tall: SDL 2.0.20's W after E
+    Held,           // the pointer pushed past each side stays at the canvas's edge
+    Free,           // the pointer leaves the canvas again
     Exited
 };
 
@@ -57,6 +60,42 @@ const Step walk[] = {
     {"Tab again", {}, Want::Free},
     {"Escape", {KEY_ESC}, Want::Exited},
 };
+
+// Steps where mutter shows another look than the walk's with the SDLs in range: the look it shows
+// instead, and why. The step is checked against that look, and fails the day the walk's own shows.
+// A fault that races shows at times: the step is right with either look.
+struct KnownFault {
+    int step;
+    SdlRange sdl;
+    Want instead;
+    bool races;
+    const char *reason;
+};
+
+constexpr const char *DRAG_BACK_RACES =
+    "SDL 2.0.20 with libdecor: after mutter's resize to the minimum, a drag of the corner from "
+    "the window's new size resizes nothing at times, and the window stays 400 x 225 (either "
+    "size passes)";
+constexpr const char *A_AFTER_THE_MINIMUM =
+    "A fits the window the minimum's step left: 800 x 450, or 400 x 225 where the drag back "
+    "resized nothing (either size passes)";
+constexpr const char *TITLE_BAR_ADDED_TO_THE_HEIGHT =
+    "SDL 2.0.20 with libdecor: W after exclusive fullscreen gives the window 600 plus the title "
+    "bar's height, 800 x 624, the canvas letterboxed in it";
+
+const KnownFault knownFaults[] = {
+    {2, SDL2_BEFORE_2_26_5, Want::Minimum, true, DRAG_BACK_RACES},
+    {3, SDL2_BEFORE_2_26_5, Want::Minimum, true, A_AFTER_THE_MINIMUM},
+    {10, SDL2_BEFORE_2_26_5, Want::TitleBarTaller, false, TITLE_BAR_ADDED_TO_THE_HEIGHT},
+};
+
+const KnownFault *knownFault(int step, const LoadedSdl &sdl)
+{
+    for (const KnownFault &fault : knownFaults)
+        if (fault.step == step && fault.sdl.contains(sdl))
+            return &fault;
+    return nullptr;
+}
 
 // Every pixel on the middle row and column of the window shows the canvas inside the canvas's
 // rectangle and the bars outside it; within `slack` of its edge pixels, a blend may show.
@@ -117,6 +156,9 @@ class OnMutter : public ::testing::Test
         case Want::Fitted:
             expected = Rect{client.x, client.y, 800, 450};
             break;
+        case Want::TitleBarTaller:
+            expected = Rect{client.x, client.y, 800, 600 + m.titleBarHeight()};
+            break;
         case Want::Maximized: {
             const int titleBar = m.titleBarHeight();
             if (titleBar <= 0)
@@ -159,13 +201,18 @@ class OnMutter : public ::testing::Test
     }
 
     // Waits until the screen is right for the step and stays so; the problem seen last if not.
-    std::string settle(Want want, std::string &seen)
+    std::string settle(Want want, std::string &seen, std::optional<Want> orElse = std::nullopt)
     {
         std::string problem;
         Screenshot shot;
         const auto right = [&] {
             shot = m.screenshot();
             problem = problemWith(want, shot, seen);
+            std::string alsoSeen;
+            if (!problem.empty() && orElse && problemWith(*orElse, shot, alsoSeen).empty()) {
+                seen = alsoSeen;
+                problem.clear();
+            }
             return problem.empty();
         };
         if (waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }))
@@ -288,18 +335,30 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
 {
     std::filesystem::create_directories(WAYLAND_RESULTS_DIR);
     results.open(std::string(WAYLAND_RESULTS_DIR) + "/02-mutter.tsv");
-    results << "wm\t" << m.compositorName() << "\nsdl\t" << describe(loadedSdlOf(m.programPid()))
-            << std::endl;
+    const LoadedSdl sdl = loadedSdlOf(m.programPid());
+    results << "wm\t" << m.compositorName() << "\nsdl\t" << describe(sdl) << std::endl;
+    // The screen shows an emulated mode as the output's, so only SDL's list tells whether Page
+    // Down had a mode to go to.
+    const std::vector<ModeSize> modes =
+        sdlDisplayModesOnWayland(m.runtimeDir(), m.waylandDisplay());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    const bool outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
 
     int number = 0;
     for (const Step &step : walk) {
         ++number;
         if (!m.programRunning()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
-            record(number, step, "not-reached", "the program is gone", "");
+            record(number, step, NOT_REACHED, "the program is gone", "");
             continue;
         }
         std::string seen, problem;
+        const KnownFault *fault = knownFault(number, sdl);
+        // What the step leaves on the screen: the walk's own look, or the known fault's.
+        const Want wanted = step.want == Want::Minimum ? Want::Normal : step.want;
+        const Want looked = fault ? fault->instead : wanted;
+        const std::optional<Want> orElse =
+            fault && fault->races ? std::optional<Want>(wanted) : std::nullopt;
         for (const unsigned key : step.keys)
             m.pressKey(key);
         if (step.want == Want::Minimum) {
@@ -308,8 +367,8 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             seen = "the corner dragged 600 left and 500 up: " + seen;
             std::string back;
             resizeByTheCorner(400, 375);
-            if (problem.empty() && !settle(Want::Normal, back).empty())
-                problem = "dragged back by 400 × 375, not 800 × 600: " + back;
+            if (problem.empty() && !settle(looked, back, orElse).empty())
+                problem = "dragged back by 400 × 375: " + back;
         } else if (step.want == Want::Held) {
             problem = holdProblem(seen);
         } else if (step.want == Want::Free) {
@@ -320,13 +379,22 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             if (run.exitStatus != 0 || !run.standardOutput.empty())
                 problem = "did not exit with status 0";
         } else {
-            problem = settle(step.want, seen);
+            problem = settle(looked, seen, orElse);
         }
-        if (problem.empty()) {
-            record(number, step, "pass", "", seen);
-        } else {
+        std::string now;
+        if (fault && !problem.empty() && problemWith(wanted, m.screenshot(), now).empty()) {
+            ADD_FAILURE() << "step " << number << " (" << step.label
+                          << ") is right although a known fault says: " << fault->reason;
+            record(number, step, UNEXPECTED_PASS, fault->reason, now);
+        } else if (fault && problem.empty()) {
+            record(number, step, KNOWN, fault->reason, seen);
+        } else if (!problem.empty()) {
             ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
-            record(number, step, "fail", problem, seen);
+            record(number, step, FAIL, problem, seen);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            record(number, step, KNOWN, OUTPUTS_MODE_ALONE_REASON, seen);
+        } else {
+            record(number, step, PASS, "", seen);
         }
     }
 }

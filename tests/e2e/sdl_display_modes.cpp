@@ -39,4 +39,19 @@ std::vector<ModeSize> sdlDisplayModesOnWayland(const std::string &runtimeDir,
     return displayModesOfTheEnvironment();
 }
 
+std::string waylandModesProblem(const std::vector<ModeSize> &modes, const LoadedSdl &sdl)
+{
+    if (OUTPUTS_MODE_ALONE.contains(sdl))
+        return modes.size() == 1
+                   ? ""
+                   : "SDL lists " + std::to_string(modes.size()) +
+                         " modes: the known fault is gone (" + OUTPUTS_MODE_ALONE_REASON + ")";
+    if (modes.size() < 2)
+        return "SDL lists fewer than two display modes";
+    if (modes[1].w * 9 == modes[1].h * 16)
+        return "SDL's second mode, " + std::to_string(modes[1].w) + " x " +
+               std::to_string(modes[1].h) + ", has the output's shape";
+    return "";
+}
+
 } // namespace e2e

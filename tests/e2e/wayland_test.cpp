@@ -203,13 +203,20 @@ TEST_P(EmulatedModes, PageDownAndUpKeepTheCanvas16By9OnTheUnchangedOutput)
     w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
     const std::vector<ModeSize> modes =
         sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
-    ASSERT_GE(modes.size(), 3u) << "SDL lists too few display modes";
     const Rect output = w.outputMode();
-    // The modes whose shape differs from the output's are the ones a plain stretch distorts.
-    bool otherShapes = false;
-    for (const ModeSize &mode : modes)
-        otherShapes |= static_cast<long>(mode.w) * output.h != static_cast<long>(mode.h) * output.w;
-    ASSERT_TRUE(otherShapes) << "SDL lists no mode of another shape than the output's";
+    // With the output's mode alone (a known fault) the walk below is E, a Page Down that stays
+    // there, Page Up and W.
+    if (OUTPUTS_MODE_ALONE.contains(loadedSdlOf(w.programPid()))) {
+        ASSERT_EQ(modes.size(), 1u) << "known fault gone: " << OUTPUTS_MODE_ALONE_REASON;
+    } else {
+        ASSERT_GE(modes.size(), 3u) << "SDL lists too few display modes";
+        // The modes whose shape differs from the output's are the ones a plain stretch distorts.
+        bool otherShapes = false;
+        for (const ModeSize &mode : modes)
+            otherShapes |=
+                static_cast<long>(mode.w) * output.h != static_cast<long>(mode.h) * output.w;
+        ASSERT_TRUE(otherShapes) << "SDL lists no mode of another shape than the output's";
+    }
     auto showsMode = [&](size_t index) {
         if (!waitUntil([&] { return w.clientRect() == output && w.isFullscreen(); }))
             return ::testing::AssertionFailure()
@@ -257,6 +264,11 @@ TEST_P(EmulatedModes, EAtTheWindowsOwnSizeStretchesForTheOutputAndWLetterboxesAg
     w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
     const std::vector<ModeSize> modes =
         sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
+    // No mode of the window's size to go to where SDL lists the output's alone (a known fault).
+    if (OUTPUTS_MODE_ALONE.contains(loadedSdlOf(w.programPid()))) {
+        EXPECT_EQ(modes.size(), 1u) << "known fault gone: " << OUTPUTS_MODE_ALONE_REASON;
+        return;
+    }
     size_t windowSized = 0;
     while (windowSized < modes.size() &&
            !(modes[windowSized].w == 800 && modes[windowSized].h == 600))

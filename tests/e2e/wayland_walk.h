@@ -3,6 +3,8 @@
 // scripts/compatibility-matrix renders the Wayland tables of docs/compatibility.md.
 #pragma once
 
+#include "sdl_display_modes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,6 +30,7 @@ constexpr const char *WAYLAND_WALK[] = {"start", "minimum",   "A",         "M", 
                                         "F",     "E",         "Page Down", "Page Up", "W",
                                         "Tab",   "Tab again", "Escape"};
 constexpr int WAYLAND_WALK_STEPS = sizeof WAYLAND_WALK / sizeof WAYLAND_WALK[0];
+constexpr int PAGE_DOWN = 8;
 
 // A step's outcome, as the X11 lane writes it.
 constexpr const char *PASS = "pass", *BY_DESIGN = "by-design", *KNOWN = "known",

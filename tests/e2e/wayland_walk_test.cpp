@@ -126,7 +126,7 @@ class SwayWalk : public ::testing::Test
             return {windowProblem(0, 0, 0)};
         case 8:
             w.pressKey("Next");
-            return {windowProblem(0, 0, 1)};
+            return {windowProblem(0, 0, outputsModeAlone ? 0 : 1)};
         case 9:
             w.pressKey("Prior");
             return {windowProblem(0, 0, 0)};
@@ -150,7 +150,8 @@ class SwayWalk : public ::testing::Test
     }
 
     WaylandSession w;
-    std::vector<ModeSize> modes; // SDL's list, the largest first
+    std::vector<ModeSize> modes;   // SDL's list, the largest first
+    bool outputsModeAlone = false; // a known fault: SDL lists the output's mode alone
 };
 
 TEST_F(SwayWalk, WalksThroughTheWindowModes)
@@ -158,14 +159,14 @@ TEST_F(SwayWalk, WalksThroughTheWindowModes)
     WalkResults results(1, "sway");
     w.startCompositor();
     modes = sdlDisplayModesOnWayland(w.runtimeDir(), w.waylandDisplay());
-    // Page Down must reach a mode of another shape than the output's, which SDL stretches.
-    ASSERT_GE(modes.size(), 2u);
-    ASSERT_NE(modes[1].w * 9, modes[1].h * 16) << modes[1].w << " x " << modes[1].h;
     // Traced: the buffers the program attaches tell when it draws at the next mode.
     w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
+    const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
     const int version = w.compositorVersion();
     results.header("sway " + std::to_string(version / 100) + "." + std::to_string(version % 100),
-                   describe(loadedSdlOf(w.programPid())));
+                   describe(sdl));
     for (int number = 1; number <= WAYLAND_WALK_STEPS; ++number) {
         if (!w.programRunning()) {
             ADD_FAILURE() << "the program ended before step " << number;
@@ -178,6 +179,8 @@ TEST_F(SwayWalk, WalksThroughTheWindowModes)
             ADD_FAILURE() << "step " << number << " (" << WAYLAND_WALK[number - 1]
                           << "): " << verdict.problem;
             results.step(number, FAIL, verdict.problem, what);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            results.step(number, KNOWN, OUTPUTS_MODE_ALONE_REASON, what);
         } else if (verdict.byDesign) {
             results.step(number, BY_DESIGN, verdict.byDesign, what);
         } else {

@@ -209,9 +209,11 @@ class WestonWalk : public ::testing::Test
         case 7:
             w.pressKey("e");
             return windowProblem(Want::Emulated, modes[0].w, modes[0].h);
-        case 8:
+        case 8: {
             w.pressKey("Next");
-            return windowProblem(Want::Emulated, modes[1].w, modes[1].h);
+            const ModeSize &next = modes[outputsModeAlone ? 0 : 1];
+            return windowProblem(Want::Emulated, next.w, next.h);
+        }
         case 9:
             w.pressKey("Prior");
             return windowProblem(Want::Emulated, modes[0].w, modes[0].h);
@@ -235,20 +237,20 @@ class WestonWalk : public ::testing::Test
     }
 
     WestonSession w;
-    std::vector<ModeSize> modes; // SDL's list, the largest first
-    Rect client{0, 0, 0, 0};     // the drawing area as last seen
+    std::vector<ModeSize> modes;   // SDL's list, the largest first
+    bool outputsModeAlone = false; // a known fault: SDL lists the output's mode alone
+    Rect client{0, 0, 0, 0};       // the drawing area as last seen
 };
 
 TEST_F(WestonWalk, WalksThroughTheWindowModes)
 {
     w.startCompositor();
     modes = sdlDisplayModesOnWayland(w.runtimeDir(), WestonSession::socketName());
-    // Page Down must reach a mode of another shape than the output's, which SDL stretches.
-    ASSERT_GE(modes.size(), 2u);
-    ASSERT_NE(modes[1].w * 9, modes[1].h * 16) << modes[1].w << " x " << modes[1].h;
     // Traced: the buffers the program attaches tell when it draws at the next mode.
     w.launchProgram(programUnderTest(), {"WAYLAND_DEBUG=client"});
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    ASSERT_EQ(waylandModesProblem(modes, sdl), "");
+    outputsModeAlone = OUTPUTS_MODE_ALONE.contains(sdl);
     WalkResults results(4, "weston");
     results.header(w.compositorName(), describe(sdl));
     for (int number = 1; number <= WAYLAND_WALK_STEPS; ++number) {
@@ -264,6 +266,8 @@ TEST_F(WestonWalk, WalksThroughTheWindowModes)
             ADD_FAILURE() << "step " << number << " (" << WAYLAND_WALK[number - 1]
                           << "): " << problem;
             results.step(number, FAIL, problem, what);
+        } else if (number == PAGE_DOWN && outputsModeAlone) {
+            results.step(number, KNOWN, OUTPUTS_MODE_ALONE_REASON, what);
         } else {
             results.step(number, PASS, "", what);
         }

@@ -4,6 +4,7 @@
 // result says so; where SDL or the window manager is at fault the step is a known fault with its
 // reason, and the test fails if the fault is gone. Each step's outcome goes to a results file,
 // from which scripts/compatibility-matrix renders docs/compatibility.md.
+#include "sdl_range.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -92,23 +93,6 @@ enum class Wrong {
     PlaceRaces, // the window's top-left, as a race goes: right or not, it is not looked at
     Picture     // the canvas on the screen: size, place and state are right
 };
-
-// The SDL the program really runs on that a known fault comes with: SDL 2 itself, or sdl2-compat
-// over SDL 3, from one version of that SDL up to the first without the fault.
-struct SdlRange {
-    bool onSdl3;
-    int since, fixedIn;
-    bool contains(const LoadedSdl &sdl) const
-    {
-        const int version = onSdl3 ? sdl.sdl3 : sdl.sdl2;
-        return (sdl.sdl3 != 0) == onSdl3 && since <= version && version < fixedIn;
-    }
-};
-
-constexpr int NOT_FIXED = versionNumber(99, 0, 0);
-constexpr SdlRange EVERY_SDL2{false, 0, NOT_FIXED},
-    SDL2_BEFORE_2_28{false, 0, versionNumber(2, 28, 0)}, EVERY_SDL3{true, 0, NOT_FIXED},
-    SDL3_BEFORE_3_4_14{true, 0, versionNumber(3, 4, 14)};
 
 // Steps (numbered from 1) where the right result does not come, and why, on the SDLs in range.
 struct KnownFault {
