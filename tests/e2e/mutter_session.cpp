@@ -27,12 +27,16 @@ constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
 
-MutterSession::MutterSession()
+MutterSession::MutterSession(Xwayland xwayland)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
+    // With Xwayland, mutter sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-mutter-XXXXXX";
-    logDir_ = mkdtemp(dirTemplate);
+    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
+    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
+    if (xwayland == Xwayland::On)
+        xwayland_.emplace(logDir_);
     runtimeDir_ = logDir_ + "/runtime";
     framesDir_ = logDir_ + "/frames";
     // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
@@ -141,10 +145,21 @@ void MutterSession::startServices()
 
     pipewire_ = spawn({"pipewire"}, environment(), logDir_ + "/pipewire");
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
-    compositor_ = spawn({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display",
-                         WAYLAND_SOCKET, "--virtual-monitor",
-                         std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT)},
-                        environment(), logDir_ + "/mutter");
+    std::vector<std::string> mutter = {"mutter",
+                                       "--headless",
+                                       "--wayland",
+                                       "--wayland-display",
+                                       WAYLAND_SOCKET,
+                                       "--virtual-monitor",
+                                       std::to_string(OUTPUT_WIDTH) + "x" +
+                                           std::to_string(OUTPUT_HEIGHT)};
+    if (xwayland_)
+        mutter = xwayland_->around(mutter);
+    else
+        mutter.insert(mutter.begin() + 3, "--no-x11");
+    compositor_ = spawn(mutter, environment(), logDir_ + "/mutter", -1, xwayland_.has_value());
+    if (xwayland_)
+        xwayland_->heldBy(compositor_);
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
         2 * DEADLINE);
@@ -208,11 +223,54 @@ void MutterSession::startServices()
     pressKey(KEY_LEFTSHIFT);
 }
 
+std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std::string> &extra)
+{
+    std::string display, authority;
+    const bool ready = waitUntil(
+        [&] {
+            display = xwayland_->display();
+            std::error_code error;
+            for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
+                if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
+                    authority = entry.path();
+            return !display.empty() && !authority.empty();
+        },
+        2 * DEADLINE);
+    if (!ready)
+        throw std::runtime_error("mutter's Xwayland has no X display: " +
+                                 readFile(logDir_ + "/mutter.err"));
+    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority,
+                                          "WAYLAND_DISPLAY=" + waylandDisplay_};
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return environment(variables);
+}
+
+std::string MutterSession::probe(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> command = {XWAYLAND_PROBE_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return outputOf(xwayland_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
+}
+
+XwaylandView MutterSession::xwaylandView()
+{
+    return parseXwaylandView(probe({"window", std::to_string(program_)}));
+}
+
+std::vector<ModeSize> MutterSession::xwaylandModes()
+{
+    return parseModes(probe({"modes"}));
+}
+
 void MutterSession::launchProgram(const std::string &program)
 {
-    program_ = spawn({program},
-                     environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),
-                     logDir_ + "/program");
+    if (xwayland_)
+        program_ =
+            spawn(xwayland_->inside({program}), xClientEnvironment({}), logDir_ + "/program");
+    else
+        program_ = spawn(
+            {program}, environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),
+            logDir_ + "/program");
     const bool shown = waitUntil([&] { return clientRect().w > 0 || !programRunning(); });
     if (!shown || !programRunning())
         throw std::runtime_error("the program showed no window: " +

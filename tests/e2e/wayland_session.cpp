@@ -177,13 +177,18 @@ std::vector<std::string> XwaylandNamespaces::inside(const std::vector<std::strin
 
 std::string XwaylandNamespaces::display() const
 {
+    // The lowest number: mutter also opens a second display for itself.
     std::error_code error;
+    long lowest = -1;
     for (const fs::directory_entry &entry : fs::directory_iterator(tmp_ + "/.X11-unix", error)) {
         const std::string name = entry.path().filename();
-        if (name.size() > 1 && name[0] == 'X' && entry.is_socket())
-            return ":" + name.substr(1);
+        if (name.size() > 1 && name[0] == 'X' && entry.is_socket()) {
+            const long number = std::strtol(name.c_str() + 1, nullptr, 10);
+            if (lowest < 0 || number < lowest)
+                lowest = number;
+        }
     }
-    return "";
+    return lowest < 0 ? "" : ":" + std::to_string(lowest);
 }
 
 std::string outputOf(const std::vector<std::string> &command,

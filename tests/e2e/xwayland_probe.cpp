@@ -48,20 +48,24 @@ static std::vector<long> property(Display *display, Window window, const char *n
     return items;
 }
 
-// The first top-level window, in stacking order from the top, that the process owns and shows.
-static Window windowOf(Display *display, long pid)
+// The first window, in stacking order from the top, that the process owns and shows: a child of
+// the root, or of a frame the window manager put around it.
+static Window windowOf(Display *display, Window under, long pid, int depth)
 {
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+    Window root = 0, parent = 0, *children = nullptr, found = 0;
     unsigned int count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+    if (!XQueryTree(display, under, &root, &parent, &children, &count))
         return 0;
     for (unsigned int i = count; i-- > 0 && !found;) {
         XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+            continue;
         const std::vector<long> owner = property(display, children[i], "_NET_WM_PID", XA_CARDINAL);
-        if (!owner.empty() && owner[0] == pid &&
-            XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
+        if (!owner.empty() && owner[0] == pid)
             found = children[i];
+        else if (depth > 0)
+            found = windowOf(display, children[i], pid, depth - 1);
     }
     if (children)
         XFree(children);
@@ -75,7 +79,7 @@ static int describeWindow(long pid)
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    const Window window = windowOf(display, pid);
+    const Window window = windowOf(display, DefaultRootWindow(display), pid, 1);
     std::string json = "{}";
     XWindowAttributes attributes{};
     Window child = 0;
