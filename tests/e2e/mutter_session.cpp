@@ -328,42 +328,12 @@ Screenshot MutterSession::screenshot()
 
 Rect MutterSession::canvasRect(const Screenshot &shot)
 {
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == CANVAS) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? Rect{0, 0, 0, 0} : Rect{left, top, right - left + 1, bottom - top + 1};
+    return canvasInPicture(shot);
 }
 
 Rect MutterSession::clientRect(const Screenshot &shot)
 {
-    const Rect canvas = canvasRect(shot);
-    if (canvas.w == 0)
-        return canvas;
-    int left = canvas.x, top = canvas.y, right = canvas.x + canvas.w - 1,
-        bottom = canvas.y + canvas.h - 1;
-    // From the canvas's middle outwards, through canvas and bars, the greys between them where
-    // a drawing is scaled over the window, and the pointer over them.
-    const auto inWindow = [&](int x, int y) {
-        const Rgb seen = shot.at(x, y);
-        return (seen.r == seen.g && seen.g == seen.b && seen.r >= BARS.r && seen.r <= CANVAS.r) ||
-               seen == POINTER_MARKER;
-    };
-    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
-    while (inWindow(left - 1, middleY))
-        --left;
-    while (inWindow(right + 1, middleY))
-        ++right;
-    while (inWindow(middleX, top - 1))
-        --top;
-    while (inWindow(middleX, bottom + 1))
-        ++bottom;
-    return Rect{left, top, right - left + 1, bottom - top + 1};
+    return windowInPicture(shot);
 }
 
 void MutterSession::keep(const Screenshot &shot, const std::string &name) const

@@ -177,6 +177,12 @@ class WaylandSession
     std::optional<int> programStatus_;
 };
 
+// The canvas in a screenshot: the box around every pixel of its colour; empty if none.
+Rect canvasInPicture(const Screenshot &shot);
+// The program's drawing area in a screenshot: the canvas-and-bars block around the canvas; empty
+// if no canvas shows.
+Rect windowInPicture(const Screenshot &shot);
+
 // The size of the last buffer a program attached to its window, from its protocol trace
 // (WAYLAND_DEBUG=client); 0 × 0 where none is seen.
 Rect lastDrawnSize(const std::string &protocolTrace);

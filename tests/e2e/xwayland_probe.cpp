@@ -49,7 +49,7 @@ static std::vector<long> property(Display *display, Window window, const char *n
 }
 
 // The first window, in stacking order from the top, that the process owns and shows: a child of
-// the root, or of a frame the window manager put around it.
+// the root, or within a frame the window manager put around it (KWin wraps it twice).
 static Window windowOf(Display *display, Window under, long pid, int depth)
 {
     Window root = 0, parent = 0, *children = nullptr, found = 0;
@@ -79,7 +79,7 @@ static int describeWindow(long pid)
         std::fprintf(stderr, "cannot open the display\n");
         return 1;
     }
-    const Window window = windowOf(display, DefaultRootWindow(display), pid, 1);
+    const Window window = windowOf(display, DefaultRootWindow(display), pid, 2);
     std::string json = "{}";
     XWindowAttributes attributes{};
     Window child = 0;

@@ -63,21 +63,6 @@ std::vector<Step> walkSteps()
     return steps;
 }
 
-// The box around every pixel of the canvas's colour; empty if none shows.
-Rect canvasIn(const Screenshot &shot)
-{
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == CANVAS) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? Rect{0, 0, 0, 0} : Rect{left, top, right - left + 1, bottom - top + 1};
-}
-
 // The bars, where the window has them: the middle of each shows their colour.
 std::string barsProblem(const Screenshot &shot, const Rect &window, const Rect &canvas)
 {
@@ -197,7 +182,7 @@ class Walker
         const XwaylandView x = lane_.xView();
         const Rect shown = lane_.shownWindow();
         const Screenshot shot = lane_.screenshot();
-        const Rect canvas = canvasIn(shot);
+        const Rect canvas = canvasInPicture(shot);
         std::ostringstream seen, problem;
         seen << x << "; shown " << shown << ", canvas " << canvas;
         outcome.seen = seen.str();
