@@ -11,7 +11,14 @@ namespace e2e
 namespace
 {
 
-const std::vector<XwaylandFault> kwinFaults = {};
+constexpr const char *KWIN_DOES_NOT_HOLD_X11_POINTER =
+    "KWin 5.27 holds no pointer for an X11 window: neither SDL's pointer barriers nor the grab's "
+    "hold on the window keep the pointer in";
+
+const std::vector<XwaylandFault> kwinFaults = {
+    {"KWin", "Tab", false, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
+    {"KWin", "Tab", true, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
+};
 
 TEST(XwaylandOnKWin, WalksThroughTheWindowModes)
 {
