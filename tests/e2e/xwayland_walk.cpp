@@ -3,6 +3,7 @@
 
 #include "wayland_walk.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -346,10 +347,23 @@ class Walker
 
 } // namespace
 
+::testing::AssertionResult loadsTheTestsSdl(const LoadedSdl &loaded)
+{
+    SDL_version built{};
+    SDL_GetVersion(&built);
+    if (loaded.sdl2 == versionNumber(built.major, built.minor, built.patch))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the program loaded " << describe(loaded) << ", the tests SDL "
+           << static_cast<int>(built.major) << "." << static_cast<int>(built.minor) << "."
+           << static_cast<int>(built.patch);
+}
+
 void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
                   const std::string &sdl, const LoadedSdl &loaded,
                   const std::vector<XwaylandFault> &faults)
 {
+    ASSERT_TRUE(loadsTheTestsSdl(loaded));
     ASSERT_GT(modes.size(), static_cast<size_t>(PAGE_DOWNS)) << "SDL lists too few display modes";
     Results results(lane, sdl);
     Walker walker(lane, modes);

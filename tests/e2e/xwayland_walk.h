@@ -66,6 +66,10 @@ struct XwaylandFault {
     const char *reason;
 };
 
+// Whether the program loaded the SDL the tests are built with (not, say, the system's, where the
+// session's user cannot reach the tree's).
+::testing::AssertionResult loadsTheTestsSdl(const LoadedSdl &loaded);
+
 // The walk, in order. modes: SDL's display modes, the largest first, as the program sees them.
 void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
                   const std::string &sdl, const LoadedSdl &loaded,
