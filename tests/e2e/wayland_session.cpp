@@ -107,7 +107,10 @@ static std::string sessionCopyOfSdl(const std::string &runtimeDir)
     }
     if (!asRoot() || library.empty() || library.rfind("/usr/", 0) == 0)
         return "";
+    // Once a session: the program and the probe load the same copy.
     const std::string copies = runtimeDir + "/lib";
+    if (fs::exists(copies))
+        return copies;
     fs::create_directories(copies);
     for (const fs::directory_entry &entry :
          fs::directory_iterator(fs::path(library).parent_path())) {
