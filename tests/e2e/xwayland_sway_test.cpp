@@ -54,7 +54,7 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     lane.waitForExit = [&] { return w.waitForExit(); };
     std::vector<XwaylandFault> faults = swayFaults;
     for (const char *step :
-         {"Page Down", "Page Down 2", "Page Down 3", "Page Down 4", "Page Up", "E from F"})
+         {"E", "Page Down", "Page Down 2", "Page Down 3", "Page Down 4", "Page Up", "E from F"})
         for (const bool sdl3 : {false, true})
             faults.push_back(
                 {"sway", step, sdl3, Look::FullscreenLost, true, SWAY_LOSES_FAST_FULLSCREEN});

@@ -219,19 +219,20 @@ class Walker
         case Want::Fullscreen:
         case Want::Mode: {
             const ModeSize mode = step.want == Want::Mode ? modes_[step.mode] : ModeSize{0, 0};
+            // The output's own mode is set by setting none: the program's RandR may show it or
+            // nothing.
+            const bool outputsOwn = mode.w == lane_.output.w && mode.h == lane_.output.h;
+            const bool modeSet = (x.emulated.w == mode.w && x.emulated.h == mode.h) ||
+                                 (outputsOwn && x.emulated.w == 0);
             // Lost, the window still has the mode set: the rest of the step stays checked.
             const bool lost = x.fullscreen() && w.x == lane_.output.x && w.y == lane_.output.y &&
-                              w.w == 800 && w.h == 600 && x.emulated.w == mode.w &&
-                              x.emulated.h == mode.h;
+                              w.w == 800 && w.h == 600 && step.want == Want::Mode && modeSet;
             if (lost) {
                 outcome.look = Look::FullscreenLost;
                 break;
             }
             if (!x.fullscreen() || !(shown == lane_.output))
                 problem << "not fullscreen over the output " << lane_.output << "; ";
-            // The output's own mode is set by setting none: the program's RandR may show it or
-            // nothing.
-            const bool outputsOwn = mode.w == lane_.output.w && mode.h == lane_.output.h;
             if (step.want == Want::Fullscreen || outputsOwn) {
                 if (x.emulated.w != 0 &&
                     !(x.emulated.w == lane_.output.w && x.emulated.h == lane_.output.h))
