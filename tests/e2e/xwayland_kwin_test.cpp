@@ -16,8 +16,8 @@ constexpr const char *KWIN_DOES_NOT_HOLD_X11_POINTER =
     "hold on the window keep the pointer in";
 
 const std::vector<XwaylandFault> kwinFaults = {
-    {"KWin", "Tab", false, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
-    {"KWin", "Tab", true, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
+    {"KWin", 16, false, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
+    {"KWin", 16, true, Look::NotHeld, false, KWIN_DOES_NOT_HOLD_X11_POINTER},
 };
 
 TEST(XwaylandOnKWin, WalksThroughTheWindowModes)

@@ -22,8 +22,8 @@ constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
     "grab's hold on the whole window";
 
 const std::vector<XwaylandFault> mutterFaults = {
-    {"mutter", "Tab", false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
-    {"mutter", "Tab", true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"mutter", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"mutter", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
 };
 
 // The walk's keys by their keysym names, as evdev key codes for mutter's virtual keyboard.

@@ -17,18 +17,25 @@ constexpr const char *SWAY_RECENTRES_X11_WINDOWS =
     "sway puts a floating X11 window in the output's middle again at each resize";
 constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
     "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it stays 800 × "
-    "600 at the output's top-left, marked fullscreen, on black";
+    "600, where it stood (SDL 3) or at the output's top-left (SDL 2), marked fullscreen, on black";
+constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
+    "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
+    "size";
 constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
     "Xwayland does not enforce SDL's pointer barriers against the compositor's pointer: only the "
     "grab's hold on the whole window";
 
+// The walk's steps: 2 A, 3 M, 6 E (from F), 7 to 10 Page Down, 11 Page Up, 12 W, 14 E from F,
+// 15 W, 16 Tab.
 const std::vector<XwaylandFault> swayFaults = {
-    {"sway", "A", false, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
-    {"sway", "A", true, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
-    {"sway", "M", false, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
-    {"sway", "M", true, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
-    {"sway", "Tab", false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
-    {"sway", "Tab", true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"sway", 2, false, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
+    {"sway", 2, true, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
+    {"sway", 3, false, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
+    {"sway", 3, true, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
+    {"sway", 12, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+    {"sway", 15, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+    {"sway", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"sway", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
 };
 
 TEST(XwaylandOnSway, WalksThroughTheWindowModes)
@@ -50,11 +57,12 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     lane.moveBy = [&](int dx, int dy) { w.moveMouseBy(dx, dy); };
     lane.pointer = [&](int &x, int &y) { return w.pointer(x, y); };
     lane.xView = [&] { return w.xwaylandView(); };
+    lane.compositorFullscreen = [&] { return std::optional<bool>(w.isFullscreen()); };
     lane.programRunning = [&] { return w.programRunning(); };
     lane.waitForExit = [&] { return w.waitForExit(); };
     std::vector<XwaylandFault> faults = swayFaults;
-    for (const char *step :
-         {"E", "Page Down", "Page Down 2", "Page Down 3", "Page Down 4", "Page Up", "E from F"})
+    // Each step that leaves fullscreen and enters it again at once.
+    for (const int step : {6, 7, 8, 9, 10, 11, 14})
         for (const bool sdl3 : {false, true})
             faults.push_back(
                 {"sway", step, sdl3, Look::FullscreenLost, true, SWAY_LOSES_FAST_FULLSCREEN});

@@ -185,7 +185,11 @@ class Walker
         const Screenshot shot = lane_.screenshot();
         const Rect canvas = canvasInPicture(shot);
         std::ostringstream seen, problem;
-        seen << x << "; shown " << shown << ", canvas " << canvas;
+        const std::optional<bool> compositorFullscreen = lane_.compositorFullscreen();
+        seen << x << "; shown " << shown
+             << (compositorFullscreen ? *compositorFullscreen ? " fullscreen" : " not fullscreen"
+                                      : "")
+             << ", canvas " << canvas;
         outcome.seen = seen.str();
         if (!x.exists) {
             outcome.look = Look::Other;
@@ -225,8 +229,8 @@ class Walker
             const bool modeSet = (x.emulated.w == mode.w && x.emulated.h == mode.h) ||
                                  (outputsOwn && x.emulated.w == 0);
             // Lost, the window still has the mode set: the rest of the step stays checked.
-            const bool lost = x.fullscreen() && w.x == lane_.output.x && w.y == lane_.output.y &&
-                              w.w == 800 && w.h == 600 && step.want == Want::Mode && modeSet;
+            const bool lost = x.fullscreen() && w.w == 800 && w.h == 600 && shown == w &&
+                              step.want == Want::Mode && modeSet;
             if (lost) {
                 outcome.look = Look::FullscreenLost;
                 break;
@@ -369,6 +373,7 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
     Results results(lane, sdl);
     Walker walker(lane, modes);
     int number = 0;
+    bool lostBefore = false;
     for (const Step &step : walkSteps()) {
         ++number;
         if (!lane.programRunning()) {
@@ -376,10 +381,13 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
             results.step(number, step.label, NOT_REACHED, "the program had ended", "");
             continue;
         }
-        const Outcome outcome = walker.take(step);
+        Outcome outcome = walker.take(step);
+        if (lostBefore && outcome.look == Look::Other)
+            outcome.look = Look::AfterFullscreenLost;
+        lostBefore = outcome.look == Look::FullscreenLost;
         const XwaylandFault *fault = nullptr;
         for (const XwaylandFault &f : faults)
-            if (lane.compositor.rfind(f.compositor, 0) == 0 && step.label == f.step &&
+            if (lane.compositor.rfind(f.compositor, 0) == 0 && number == f.step &&
                 (loaded.sdl3 != 0) == f.sdl3)
                 fault = &f;
         std::string seen = outcome.seen;

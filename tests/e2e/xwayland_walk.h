@@ -12,6 +12,7 @@
 #include "x_session.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct XwaylandLane {
     // Where the pointer is; false where it cannot be told.
     std::function<bool(int &x, int &y)> pointer;
     std::function<XwaylandView()> xView;
+    // Whether the compositor holds the window fullscreen, where it tells; nothing where not.
+    std::function<std::optional<bool>()> compositorFullscreen = [] { return std::nullopt; };
     std::function<bool()> programRunning;
     std::function<ProgramRun()> waitForExit;
 };
@@ -48,18 +51,20 @@ enum class Look {
     MaximizedInStateOnly,
     // A: the right size, but the window moved to the output's middle.
     Recentred,
-    // A fullscreen window left and entered at once ends as a normal-sized window at the output's
-    // top-left, marked fullscreen, on black.
+    // A fullscreen window left and entered at once stays at a normal window's size, where the
+    // window stood or at the output's top-left, marked fullscreen, with the mode set, on black.
     FullscreenLost,
+    // Any wrong look of a step after a step that ended in FullscreenLost.
+    AfterFullscreenLost,
     Other
 };
 
-// A known fault of a compositor, Xwayland or SDL: the steps (by label) where it shows, the SDLs,
-// the look it leaves, and whether it shows only at times (a race: right or that look, and the
-// step is held as known either way).
+// A known fault of a compositor, Xwayland or SDL: the step where it shows (numbered from 1), the
+// SDLs, the look it leaves, and whether it shows only at times (a race: right or that look, and
+// the step is held as known either way).
 struct XwaylandFault {
     const char *compositor; // the start of the lane's column name: "sway", "mutter", "KWin"
-    const char *step;
+    int step;
     bool sdl3; // on sdl2-compat over SDL 3, or on SDL 2 itself
     Look look;
     bool atTimes;
