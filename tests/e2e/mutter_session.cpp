@@ -118,9 +118,13 @@ void MutterSession::startServices()
     // animations, whose frames in between would be taken for the result.
     const std::string settings = logDir_ + "/home/.config/glib-2.0/settings";
     fs::create_directories(settings);
+    // No key repeat either: on a loaded machine a key's press and release, two calls to mutter,
+    // can lie further apart than the repeat's delay, and Xwayland would repeat the key.
     std::ofstream(settings + "/keyfile") << "[org/gnome/desktop/interface]\n"
                                          << "cursor-theme='marker'\n"
-                                         << "enable-animations=false\n";
+                                         << "enable-animations=false\n"
+                                         << "[org/gnome/desktop/peripherals/keyboard]\n"
+                                         << "repeat=false\n";
     // The arrow under mutter's and libdecor's names, and the resize cursors of the frame's
     // edges and of mutter's resize.
     writeMarkerCursorTheme(runtimeDir_ + "/icons", {"left_ptr",           "default",

@@ -16,8 +16,9 @@ constexpr const char *SWAY_MAXIMIZES_IN_STATE_ONLY =
 constexpr const char *SWAY_RECENTRES_X11_WINDOWS =
     "sway puts a floating X11 window in the output's middle again at each resize";
 constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
-    "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it stays 800 × "
-    "600, where it stood (SDL 3) or at the output's top-left (SDL 2), marked fullscreen, on black";
+    "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it holds it "
+    "fullscreen but shows it 800 × 600 at the output's top-left (SDL 2) or where it stood (SDL 3), "
+    "on black";
 constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
     "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
     "size";

@@ -228,9 +228,10 @@ class Walker
             const bool outputsOwn = mode.w == lane_.output.w && mode.h == lane_.output.h;
             const bool modeSet = (x.emulated.w == mode.w && x.emulated.h == mode.h) ||
                                  (outputsOwn && x.emulated.w == 0);
-            // Lost, the window still has the mode set: the rest of the step stays checked.
-            const bool lost = x.fullscreen() && w.w == 800 && w.h == 600 && shown == w &&
-                              step.want == Want::Mode && modeSet;
+            // Lost: fullscreen to X and to the compositor, the mode set, but not shown over the
+            // output. The rest of the step stays checked.
+            const bool lost = x.fullscreen() && compositorFullscreen.value_or(true) &&
+                              !(shown == lane_.output) && step.want == Want::Mode && modeSet;
             if (lost) {
                 outcome.look = Look::FullscreenLost;
                 break;

@@ -51,8 +51,8 @@ enum class Look {
     MaximizedInStateOnly,
     // A: the right size, but the window moved to the output's middle.
     Recentred,
-    // A fullscreen window left and entered at once stays at a normal window's size, where the
-    // window stood or at the output's top-left, marked fullscreen, with the mode set, on black.
+    // A fullscreen window left and entered at once: fullscreen to X and to the compositor, with
+    // the mode set, but not shown over the output (where it stood, or at the output's top-left).
     FullscreenLost,
     // Any wrong look of a step after a step that ended in FullscreenLost.
     AfterFullscreenLost,
