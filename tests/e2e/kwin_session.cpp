@@ -26,11 +26,15 @@ constexpr const char *SERVICE = "org.kde.KWin";
 // that would leave a confined region whole, as it would a real mouse's.
 constexpr int MOTION_STEP = 5;
 
-KWinSession::KWinSession()
+KWinSession::KWinSession(Xwayland xwayland)
 {
     signal(SIGPIPE, SIG_IGN);
+    // With Xwayland, KWin sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-kwin-XXXXXX";
-    logDir_ = mkdtemp(dirTemplate);
+    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-kwin-XXXXXX";
+    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
+    if (xwayland == Xwayland::On)
+        xwayland_.emplace(logDir_);
     runtimeDir_ = logDir_ + "/runtime";
     mkdir(runtimeDir_.c_str(), 0700);
     busAddress_ = "unix:path=" + runtimeDir_ + "/bus";
@@ -121,13 +125,20 @@ void KWinSession::startServices()
     const std::string kwin = logDir_ + "/bin/kwin_wayland";
     fs::create_directories(logDir_ + "/bin");
     fs::copy_file(KWIN, kwin, fs::copy_options::overwrite_existing);
+    std::vector<std::string> command = {kwin,   "--virtual",       "--width",  "1920", "--height",
+                                        "1080", "--no-lockscreen", "--socket", SOCKET};
+    if (xwayland_) {
+        command.push_back("--xwayland");
+        command = xwayland_->around(command);
+    }
     compositor_ =
-        spawn({kwin, "--virtual", "--width", "1920", "--height", "1080", "--no-lockscreen",
-               "--socket", SOCKET},
+        spawn(command,
               // Its screenshots' files in the session's folder, which goes at the end.
               environment({"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
                            "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1", "TMPDIR=" + logDir_}),
               logDir_ + "/kwin", -1, true);
+    if (xwayland_)
+        xwayland_->heldBy(compositor_);
     const bool ready = waitUntil([&] {
         return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
                                       dbus_bus_name_has_owner(connection_, SERVICE, nullptr) &&
@@ -144,10 +155,39 @@ void KWinSession::startServices()
     inputCommands_ = commands[1];
 }
 
+// KWin 5.27 starts its Xwayland with no key file: the namespaces keep other users' clients out.
+std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::string> &extra)
+{
+    std::string display;
+    if (!waitUntil([&] { return !(display = xwayland_->display()).empty(); }, 2 * DEADLINE))
+        throw std::runtime_error("KWin's Xwayland has no X display: " +
+                                 readFile(logDir_ + "/kwin.err"));
+    std::vector<std::string> variables = {"DISPLAY=" + display};
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return environment(variables);
+}
+
+XwaylandView KWinSession::xwaylandView()
+{
+    return parseXwaylandView(
+        outputOf(xwayland_->inside({XWAYLAND_PROBE_PATH, "window", std::to_string(program_)}),
+                 xClientEnvironment({}), logDir_ + "/probe"));
+}
+
+std::vector<ModeSize> KWinSession::xwaylandModes()
+{
+    return parseModes(outputOf(xwayland_->inside({XWAYLAND_PROBE_PATH, "modes"}),
+                               xClientEnvironment({}), logDir_ + "/probe"));
+}
+
 void KWinSession::launchProgram(const std::string &program,
                                 const std::vector<std::string> &extraEnvironment)
 {
-    program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
+    if (xwayland_)
+        program_ = spawn(xwayland_->inside({program}), xClientEnvironment(extraEnvironment),
+                         logDir_ + "/program");
+    else
+        program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
     const bool shown = waitUntil([&] {
         const KWinWindow window = programWindow();
         return (window.exists && window.active && window.client.w > 0) || !programRunning();

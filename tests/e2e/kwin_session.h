@@ -32,14 +32,19 @@ std::ostream &operator<<(std::ostream &out, const KWinWindow &w);
 class KWinSession
 {
   public:
-    KWinSession();
+    // With Xwayland on, KWin starts its Xwayland and the program runs as its X11 client.
+    explicit KWinSession(Xwayland xwayland = Xwayland::Off);
     KWinSession(const KWinSession &) = delete;
     KWinSession &operator=(const KWinSession &) = delete;
     ~KWinSession();
 
     // KWin on one virtual output of 1920 × 1080, and the input client.
     void startCompositor();
-    // Starts the program with DISPLAY unset and waits until KWin shows its window, active.
+    // Under Xwayland: what an X client sees of the program's window, and SDL's display modes.
+    XwaylandView xwaylandView();
+    std::vector<ModeSize> xwaylandModes();
+    // Starts the program with DISPLAY unset (under Xwayland, on KWin's X display) and waits until
+    // KWin shows its window, active.
     void launchProgram(const std::string &program = programUnderTest(),
                        const std::vector<std::string> &environment = {});
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
@@ -77,7 +82,10 @@ class KWinSession
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     void sendInput(const std::string &line);
     void syncInput();
+    // Under Xwayland: an X client's environment for KWin's X display, waiting for it.
+    std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
+    std::optional<XwaylandNamespaces> xwayland_;
     pid_t bus_ = -1, compositor_ = -1, input_ = -1, program_ = -1;
     int inputCommands_ = -1, scripts_ = 0;
     size_t inputLines_ = 0;

@@ -27,12 +27,16 @@ constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
 
-MutterSession::MutterSession()
+MutterSession::MutterSession(Xwayland xwayland)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
+    // With Xwayland, mutter sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-mutter-XXXXXX";
-    logDir_ = mkdtemp(dirTemplate);
+    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
+    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
+    if (xwayland == Xwayland::On)
+        xwayland_.emplace(logDir_);
     runtimeDir_ = logDir_ + "/runtime";
     framesDir_ = logDir_ + "/frames";
     // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
@@ -114,9 +118,13 @@ void MutterSession::startServices()
     // animations, whose frames in between would be taken for the result.
     const std::string settings = logDir_ + "/home/.config/glib-2.0/settings";
     fs::create_directories(settings);
+    // No key repeat either: on a loaded machine a key's press and release, two calls to mutter,
+    // can lie further apart than the repeat's delay, and Xwayland would repeat the key.
     std::ofstream(settings + "/keyfile") << "[org/gnome/desktop/interface]\n"
                                          << "cursor-theme='marker'\n"
-                                         << "enable-animations=false\n";
+                                         << "enable-animations=false\n"
+                                         << "[org/gnome/desktop/peripherals/keyboard]\n"
+                                         << "repeat=false\n";
     // The arrow under mutter's and libdecor's names, and the resize cursors of the frame's
     // edges and of mutter's resize.
     writeMarkerCursorTheme(runtimeDir_ + "/icons", {"left_ptr",           "default",
@@ -141,10 +149,21 @@ void MutterSession::startServices()
 
     pipewire_ = spawn({"pipewire"}, environment(), logDir_ + "/pipewire");
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
-    compositor_ = spawn({"mutter", "--headless", "--wayland", "--no-x11", "--wayland-display",
-                         WAYLAND_SOCKET, "--virtual-monitor",
-                         std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT)},
-                        environment(), logDir_ + "/mutter");
+    std::vector<std::string> mutter = {"mutter",
+                                       "--headless",
+                                       "--wayland",
+                                       "--wayland-display",
+                                       WAYLAND_SOCKET,
+                                       "--virtual-monitor",
+                                       std::to_string(OUTPUT_WIDTH) + "x" +
+                                           std::to_string(OUTPUT_HEIGHT)};
+    if (xwayland_)
+        mutter = xwayland_->around(mutter);
+    else
+        mutter.insert(mutter.begin() + 3, "--no-x11");
+    compositor_ = spawn(mutter, environment(), logDir_ + "/mutter", -1, xwayland_.has_value());
+    if (xwayland_)
+        xwayland_->heldBy(compositor_);
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
         2 * DEADLINE);
@@ -208,11 +227,54 @@ void MutterSession::startServices()
     pressKey(KEY_LEFTSHIFT);
 }
 
+std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std::string> &extra)
+{
+    std::string display, authority;
+    const bool ready = waitUntil(
+        [&] {
+            display = xwayland_->display();
+            std::error_code error;
+            for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
+                if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
+                    authority = entry.path();
+            return !display.empty() && !authority.empty();
+        },
+        2 * DEADLINE);
+    if (!ready)
+        throw std::runtime_error("mutter's Xwayland has no X display: " +
+                                 readFile(logDir_ + "/mutter.err"));
+    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority,
+                                          "WAYLAND_DISPLAY=" + waylandDisplay_};
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return environment(variables);
+}
+
+std::string MutterSession::probe(const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> command = {XWAYLAND_PROBE_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return outputOf(xwayland_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
+}
+
+XwaylandView MutterSession::xwaylandView()
+{
+    return parseXwaylandView(probe({"window", std::to_string(program_)}));
+}
+
+std::vector<ModeSize> MutterSession::xwaylandModes()
+{
+    return parseModes(probe({"modes"}));
+}
+
 void MutterSession::launchProgram(const std::string &program)
 {
-    program_ = spawn({program},
-                     environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),
-                     logDir_ + "/program");
+    if (xwayland_)
+        program_ =
+            spawn(xwayland_->inside({program}), xClientEnvironment({}), logDir_ + "/program");
+    else
+        program_ = spawn(
+            {program}, environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),
+            logDir_ + "/program");
     const bool shown = waitUntil([&] { return clientRect().w > 0 || !programRunning(); });
     if (!shown || !programRunning())
         throw std::runtime_error("the program showed no window: " +
@@ -270,42 +332,12 @@ Screenshot MutterSession::screenshot()
 
 Rect MutterSession::canvasRect(const Screenshot &shot)
 {
-    int left = shot.width, top = shot.height, right = -1, bottom = -1;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == CANVAS) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    return right < 0 ? Rect{0, 0, 0, 0} : Rect{left, top, right - left + 1, bottom - top + 1};
+    return canvasInPicture(shot);
 }
 
 Rect MutterSession::clientRect(const Screenshot &shot)
 {
-    const Rect canvas = canvasRect(shot);
-    if (canvas.w == 0)
-        return canvas;
-    int left = canvas.x, top = canvas.y, right = canvas.x + canvas.w - 1,
-        bottom = canvas.y + canvas.h - 1;
-    // From the canvas's middle outwards, through canvas and bars, the greys between them where
-    // a drawing is scaled over the window, and the pointer over them.
-    const auto inWindow = [&](int x, int y) {
-        const Rgb seen = shot.at(x, y);
-        return (seen.r == seen.g && seen.g == seen.b && seen.r >= BARS.r && seen.r <= CANVAS.r) ||
-               seen == POINTER_MARKER;
-    };
-    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
-    while (inWindow(left - 1, middleY))
-        --left;
-    while (inWindow(right + 1, middleY))
-        ++right;
-    while (inWindow(middleX, top - 1))
-        --top;
-    while (inWindow(middleX, bottom + 1))
-        ++bottom;
-    return Rect{left, top, right - left + 1, bottom - top + 1};
+    return windowInPicture(shot);
 }
 
 void MutterSession::keep(const Screenshot &shot, const std::string &name) const

@@ -20,7 +20,8 @@ namespace e2e
 class MutterSession
 {
   public:
-    MutterSession();
+    // With Xwayland on, mutter starts its Xwayland and the program runs as its X11 client.
+    explicit MutterSession(Xwayland xwayland = Xwayland::Off);
     MutterSession(const MutterSession &) = delete;
     MutterSession &operator=(const MutterSession &) = delete;
     ~MutterSession();
@@ -28,8 +29,11 @@ class MutterSession
     // mutter with one 1920 × 1080 virtual monitor, the input client and the screen cast.
     void startCompositor();
     // Starts the program with no X display in reach, tracing its Wayland requests, and waits
-    // until its window shows.
+    // until its window shows; under Xwayland, on mutter's X display.
     void launchProgram(const std::string &program = programUnderTest());
+    // Under Xwayland: what an X client sees of the program's window, and SDL's display modes.
+    XwaylandView xwaylandView();
+    std::vector<ModeSize> xwaylandModes();
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     pid_t programPid() const { return program_; }
@@ -71,7 +75,12 @@ class MutterSession
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     // The index of the newest complete frame the screen cast wrote, -1 if none.
     long newestFrame();
+    // Under Xwayland: an X client inside mutter's namespaces, with its X display and the key
+    // file Xwayland's clients need (XAUTHORITY), and its output when it has ended.
+    std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
+    std::string probe(const std::vector<std::string> &arguments);
 
+    std::optional<XwaylandNamespaces> xwayland_;
     pid_t bus_ = -1, pipewire_ = -1, wireplumber_ = -1, compositor_ = -1, input_ = -1,
           capture_ = -1, program_ = -1;
     int inputCommands_ = -1;

@@ -107,7 +107,10 @@ static std::string sessionCopyOfSdl(const std::string &runtimeDir)
     }
     if (!asRoot() || library.empty() || library.rfind("/usr/", 0) == 0)
         return "";
+    // Once a session: the program and the probe load the same copy.
     const std::string copies = runtimeDir + "/lib";
+    if (fs::exists(copies))
+        return copies;
     fs::create_directories(copies);
     for (const fs::directory_entry &entry :
          fs::directory_iterator(fs::path(library).parent_path())) {
@@ -122,14 +125,144 @@ static std::string sessionCopyOfSdl(const std::string &runtimeDir)
     return copies;
 }
 
+std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir)
+{
+    const std::string sdl = sessionCopyOfSdl(runtimeDir);
+    if (sdl.empty())
+        return {};
+    return {"LD_LIBRARY_PATH=" + sdl};
+}
+
+std::string sessionCopyOf(const std::string &executable, const std::string &runtimeDir)
+{
+    const std::string copy = runtimeDir + "/" + fs::path(executable).filename().string();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return copy;
+}
+
+// ---- Xwayland ----
+
+XwaylandNamespaces::XwaylandNamespaces(const std::string &sessionDir) : tmp_(sessionDir + "/tmp")
+{
+    fs::create_directories(tmp_);
+    // The compositor's /tmp, as /tmp is: anyone may write, nobody may remove another's files.
+    fs::permissions(tmp_, fs::perms::all | fs::perms::sticky_bit);
+}
+
+std::vector<std::string> XwaylandNamespaces::around(const std::vector<std::string> &command) const
+{
+    // unshare stays in the namespaces it makes, so entering its own process enters them.
+    std::vector<std::string> wrapped = {
+        "unshare",
+        "--mount",
+        "--net",
+        "--fork",
+        "--kill-child=SIGTERM",
+        "--propagation",
+        "private",
+        "sh",
+        "-c",
+        "mount --bind \"$0\" /tmp && mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix && "
+        "exec \"$@\"",
+        tmp_};
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
+}
+
+std::vector<std::string> XwaylandNamespaces::inside(const std::vector<std::string> &command) const
+{
+    std::vector<std::string> entered = {"nsenter", "-t", std::to_string(holder_), "-m", "-n"};
+    entered.insert(entered.end(), command.begin(), command.end());
+    return entered;
+}
+
+std::string XwaylandNamespaces::display() const
+{
+    // The lowest number: mutter also opens a second display for itself.
+    std::error_code error;
+    long lowest = -1;
+    for (const fs::directory_entry &entry : fs::directory_iterator(tmp_ + "/.X11-unix", error)) {
+        const std::string name = entry.path().filename();
+        if (name.size() > 1 && name[0] == 'X' && entry.is_socket()) {
+            const long number = std::strtol(name.c_str() + 1, nullptr, 10);
+            if (lowest < 0 || number < lowest)
+                lowest = number;
+        }
+    }
+    return lowest < 0 ? "" : ":" + std::to_string(lowest);
+}
+
+std::string outputOf(const std::vector<std::string> &command,
+                     const std::vector<std::string> &environment, const std::string &outputPath)
+{
+    pid_t child = spawn(command, environment, outputPath);
+    int status = -1;
+    if (!waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }))
+        stop(child);
+    return readFile(outputPath + ".out");
+}
+
+XwaylandView parseXwaylandView(const std::string &json)
+{
+    XwaylandView view;
+    const nlohmann::json answer = nlohmann::json::parse(json, nullptr, false);
+    if (!answer.is_object() || !answer.contains("width"))
+        return view;
+    const auto rectOfList = [](const nlohmann::json &list, size_t first) {
+        if (!list.is_array() || list.size() < first + 4)
+            return Rect{0, 0, 0, 0};
+        return Rect{list[first].get<int>(), list[first + 1].get<int>(), list[first + 2].get<int>(),
+                    list[first + 3].get<int>()};
+    };
+    view.exists = true;
+    view.window = Rect{answer.value("x", 0), answer.value("y", 0), answer.value("width", 0),
+                       answer.value("height", 0)};
+    view.emulated = rectOfList(answer["emulated"], 0);
+    const nlohmann::json screen = answer["screen"];
+    view.screen = Rect{0, 0, screen.is_array() ? screen[0].get<int>() : 0,
+                       screen.is_array() ? screen[1].get<int>() : 0};
+    view.workArea = answer.contains("workarea") ? rectOfList(answer["workarea"], 0) : view.screen;
+    for (const nlohmann::json &atom : answer["state"])
+        view.state.insert(atom.get<std::string>());
+    return view;
+}
+
+std::vector<ModeSize> parseModes(const std::string &lines)
+{
+    std::vector<ModeSize> modes;
+    std::istringstream in(lines);
+    ModeSize mode{};
+    while (in >> mode.w >> mode.h)
+        modes.push_back(mode);
+    return modes;
+}
+
+std::ostream &operator<<(std::ostream &out, const XwaylandView &view)
+{
+    if (!view.exists)
+        return out << "no X window";
+    out << "X window " << view.window;
+    for (const std::string &atom : view.state)
+        out << " " << atom.substr(atom.rfind('_') + 1);
+    if (view.emulated.w > 0)
+        out << ", emulated mode " << view.emulated.w << " x " << view.emulated.h;
+    return out;
+}
+
 // ---- Processes ----
 
-WaylandSession::WaylandSession()
+WaylandSession::WaylandSession(Xwayland xwayland)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
+    // With Xwayland, sway sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-wayland-XXXXXX";
-    logDir_ = mkdtemp(dirTemplate);
+    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-sway-XXXXXX";
+    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
+    if (xwayland == Xwayland::On)
+        xwayland_.emplace(logDir_);
     runtimeDir_ = logDir_ + "/runtime";
     // Private to the session's user: Wayland clients refuse a runtime directory others can read.
     mkdir(runtimeDir_.c_str(), 0700);
@@ -196,22 +329,28 @@ void WaylandSession::startCompositor(const OutputConfig &output)
 void WaylandSession::startSway(const OutputConfig &output)
 {
     const std::string config = runtimeDir_ + "/sway.conf";
-    std::ofstream(config) << "xwayland disable\n"
+    std::ofstream(config) << (xwayland_ ? "xwayland enable\n" : "xwayland disable\n")
                           << "output HEADLESS-1 mode " << output.width << "x" << output.height
                           << " position 0 0 scale " << output.scale
                           << "\n"
                           // Floating, as on a desktop: a window keeps the size it asks for.
                           << "for_window [app_id=\".*\"] floating enable\n"
+                          << "for_window [shell=\"xwayland\"] floating enable\n"
                           << "default_border none\n"
                           << "default_floating_border none\n"
                           << "focus_follows_mouse no\n"
                           << "seat * xcursor_theme marker\n";
     writeMarkerCursorTheme(runtimeDir_ + "/icons");
     swaySocket_ = runtimeDir_ + "/sway-ipc.sock";
+    std::vector<std::string> sway = asSessionUser({"sway", "--config", config});
+    if (xwayland_)
+        sway = xwayland_->around(sway);
     compositor_ = spawn(
-        asSessionUser({"sway", "--config", config}),
+        sway,
         environment({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}),
-        logDir_ + "/sway");
+        logDir_ + "/sway", -1, xwayland_.has_value());
+    if (xwayland_)
+        xwayland_->heldBy(compositor_);
     const bool ready = waitUntil([&] {
         if (ended(compositor_))
             return true;
@@ -249,18 +388,18 @@ void WaylandSession::launchProgram(const std::string &program,
                                    const std::vector<std::string> &tool, Seconds deadline)
 {
     // A copy in the session's own directory: the build may lie where nobody cannot reach it.
-    const std::string copy = runtimeDir_ + "/window-modes-demo";
-    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
+    const std::string copy = sessionCopyOf(program, runtimeDir_);
     std::vector<std::string> variables = {"XCURSOR_THEME=marker"};
-    const std::string sdl = sessionCopyOfSdl(runtimeDir_);
-    if (!sdl.empty())
-        variables.push_back("LD_LIBRARY_PATH=" + sdl);
+    for (const std::string &sdl : sessionSdlEnvironment(runtimeDir_))
+        variables.push_back(sdl);
     variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<std::string> command = tool;
     command.push_back(copy);
-    program_ = spawn(asSessionUser(command), environment(variables), logDir_ + "/program");
+    if (xwayland_)
+        program_ = spawn(xwayland_->inside(asSessionUser(command)), xClientEnvironment(variables),
+                         logDir_ + "/program");
+    else
+        program_ = spawn(asSessionUser(command), environment(variables), logDir_ + "/program");
     const bool shown = waitUntil(
         [&] {
             const nlohmann::json window = programWindow();
@@ -272,6 +411,50 @@ void WaylandSession::launchProgram(const std::string &program,
     if (!shown || !programRunning())
         throw std::runtime_error("the program showed no focused window: " +
                                  readFile(logDir_ + "/program.err"));
+}
+
+std::vector<std::string> WaylandSession::xClientEnvironment(const std::vector<std::string> &extra)
+{
+    std::string display;
+    if (!waitUntil([&] { return !(display = xwayland_->display()).empty(); }))
+        throw std::runtime_error("sway's Xwayland has no X display: " +
+                                 readFile(logDir_ + "/sway.err"));
+    std::vector<std::string> variables = environment(extra);
+    variables.push_back("DISPLAY=" + display);
+    return variables;
+}
+
+pid_t WaylandSession::spawnXClient(const std::string &executable,
+                                   const std::vector<std::string> &arguments,
+                                   const std::vector<std::string> &extra,
+                                   const std::string &outputPath)
+{
+    std::vector<std::string> command = {sessionCopyOf(executable, runtimeDir_)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> variables = sessionSdlEnvironment(runtimeDir_);
+    variables.insert(variables.end(), extra.begin(), extra.end());
+    return spawn(xwayland_->inside(asSessionUser(command)), xClientEnvironment(variables),
+                 outputPath);
+}
+
+XwaylandView WaylandSession::xwaylandView()
+{
+    const std::string path = logDir_ + "/probe";
+    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"window", std::to_string(program_)}, {}, path);
+    int status = -1;
+    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
+        stop(probe);
+    return parseXwaylandView(readFile(path + ".out"));
+}
+
+std::vector<ModeSize> WaylandSession::xwaylandModes()
+{
+    const std::string path = logDir_ + "/probe-modes";
+    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"modes"}, {}, path);
+    int status = -1;
+    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
+        stop(probe);
+    return parseModes(readFile(path + ".out"));
 }
 
 bool WaylandSession::programRunning()
@@ -477,6 +660,46 @@ Screenshot WaylandSession::screenshot(const std::string &output)
     if (!in)
         return Screenshot{};
     return shot;
+}
+
+Rect canvasInPicture(const Screenshot &shot)
+{
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == CANVAS) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Rect{0, 0, 0, 0} : Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+Rect windowInPicture(const Screenshot &shot)
+{
+    const Rect canvas = canvasInPicture(shot);
+    if (canvas.w == 0)
+        return canvas;
+    int left = canvas.x, top = canvas.y, right = canvas.x + canvas.w - 1,
+        bottom = canvas.y + canvas.h - 1;
+    // From the canvas's middle outwards, through canvas and bars, the greys between them where
+    // a drawing is scaled over the window, and the pointer over them.
+    const auto inWindow = [&](int x, int y) {
+        const Rgb seen = shot.at(x, y);
+        return (seen.r == seen.g && seen.g == seen.b && seen.r >= BARS.r && seen.r <= CANVAS.r) ||
+               seen == POINTER_MARKER;
+    };
+    const int middleX = (left + right) / 2, middleY = (top + bottom) / 2;
+    while (inWindow(left - 1, middleY))
+        --left;
+    while (inWindow(right + 1, middleY))
+        ++right;
+    while (inWindow(middleX, top - 1))
+        --top;
+    while (inWindow(middleX, bottom + 1))
+        ++bottom;
+    return Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
 // The trace's lines: "-> wl_shm_pool@36.create_buffer(new id wl_buffer@37, 0, 800, 600, 3200,

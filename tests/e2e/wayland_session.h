@@ -4,6 +4,7 @@
 // screen as grim captures it.
 #pragma once
 
+#include "sdl_display_modes.h"
 #include "x_session.h"
 
 #include <nlohmann/json.hpp>
@@ -12,11 +13,69 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace e2e
 {
+
+// Whether a session's compositor runs its own Xwayland, and the program on it as an X11 client.
+enum class Xwayland { Off, On };
+
+// The compositors start Xwayland on the first free display number from :0 and cannot be told
+// another. So a session with Xwayland runs its compositor in private mount and network namespaces
+// with a folder of its own on /tmp: display numbers, lock files and sockets are its own, and
+// sessions side by side do not meet. The tests reach the X display by entering the namespaces.
+// The session's folders must lie outside /tmp, which the compositor no longer sees.
+class XwaylandNamespaces
+{
+  public:
+    // The folder that becomes /tmp inside, made in the session's folder.
+    explicit XwaylandNamespaces(const std::string &sessionDir);
+    // The compositor's command line, run in new namespaces with that folder on /tmp and
+    // /tmp/.X11-unix made with mode 1777, which Xwayland needs before it starts.
+    std::vector<std::string> around(const std::vector<std::string> &command) const;
+    // The process started with around(): it holds the namespaces.
+    void heldBy(pid_t holder) { holder_ = holder; }
+    // A command run inside the namespaces.
+    std::vector<std::string> inside(const std::vector<std::string> &command) const;
+    // ":N" once Xwayland listens; "" before.
+    std::string display() const;
+
+  private:
+    std::string tmp_;
+    pid_t holder_ = -1;
+};
+
+// What an X client of the Xwayland sees of the program's window: its place and size on the X
+// screen, its _NET_WM_STATE, and the display mode Xwayland emulates for the program, the size
+// of the monitor its RandR shows (empty without one). From xwayland_probe.
+struct XwaylandView {
+    bool exists = false;
+    Rect window{}, emulated{}, screen{}, workArea{};
+    std::set<std::string> state;
+    bool fullscreen() const { return state.count("_NET_WM_STATE_FULLSCREEN") > 0; }
+    bool maximized() const
+    {
+        return state.count("_NET_WM_STATE_MAXIMIZED_VERT") > 0 &&
+               state.count("_NET_WM_STATE_MAXIMIZED_HORZ") > 0;
+    }
+};
+std::ostream &operator<<(std::ostream &out, const XwaylandView &view);
+// The probe's answer about a window: one line of JSON.
+XwaylandView parseXwaylandView(const std::string &json);
+// SDL's display modes as the probe lists them ("W H" a line).
+std::vector<ModeSize> parseModes(const std::string &lines);
+// Copies an executable of the build into the session's runtime directory, where the session's
+// user can run it, and returns the copy's path.
+std::string sessionCopyOf(const std::string &executable, const std::string &runtimeDir);
+// Where the program and the probe find the SDL the tests are built with, as the session's user:
+// an LD_LIBRARY_PATH=… entry, or none for the system's own SDL.
+std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir);
+// Runs a short command to its end (at most the deadline) and returns its standard output.
+std::string outputOf(const std::vector<std::string> &command,
+                     const std::vector<std::string> &environment, const std::string &outputPath);
 
 // The pointer as screenshots show it: a cursor theme of one 2 × 2 block of this colour with its
 // hot spot at the top left, used by sway and by the program.
@@ -43,7 +102,8 @@ struct OutputConfig {
 class WaylandSession
 {
   public:
-    WaylandSession();
+    // With Xwayland on, the program runs as an X11 client of sway's Xwayland.
+    explicit WaylandSession(Xwayland xwayland = Xwayland::Off);
     WaylandSession(const WaylandSession &) = delete;
     WaylandSession &operator=(const WaylandSession &) = delete;
     ~WaylandSession();
@@ -61,6 +121,11 @@ class WaylandSession
     pid_t programPid() const { return program_; }
     const std::string &runtimeDir() const { return runtimeDir_; }
     const std::string &waylandDisplay() const { return waylandDisplay_; }
+
+    // Under Xwayland: what an X client sees of the program's window, and SDL's display modes
+    // there, as xwayland_probe tells them.
+    XwaylandView xwaylandView();
+    std::vector<ModeSize> xwaylandModes();
 
     // A second headless output, named by sway (HEADLESS-2), to the right of the first in the
     // layout; its name, or "" where sway did not make it.
@@ -99,12 +164,24 @@ class WaylandSession
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+    // Under Xwayland: a command as the session's user inside sway's namespaces, with an X
+    // client's environment (and the SDL the tests are built with) on top of the session's.
+    pid_t spawnXClient(const std::string &executable, const std::vector<std::string> &arguments,
+                       const std::vector<std::string> &extra, const std::string &outputPath);
+    std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
+    std::optional<XwaylandNamespaces> xwayland_;
     pid_t compositor_ = -1, input_ = -1, program_ = -1;
     int inputCommands_ = -1;
     std::string logDir_, runtimeDir_, waylandDisplay_, swaySocket_;
     std::optional<int> programStatus_;
 };
+
+// The canvas in a screenshot: the box around every pixel of its colour; empty if none.
+Rect canvasInPicture(const Screenshot &shot);
+// The program's drawing area in a screenshot: the canvas-and-bars block around the canvas; empty
+// if no canvas shows.
+Rect windowInPicture(const Screenshot &shot);
 
 // The size of the last buffer a program attached to its window, from its protocol trace
 // (WAYLAND_DEBUG=client); 0 × 0 where none is seen.

@@ -32,8 +32,10 @@ document_from() {
     } >"$work/doc.md"
 }
 
+# The check that expect runs: the Wayland one on ran/, unless another is named.
+checking=(--check-wayland "$work/ran")
 check() {
-    COMPATIBILITY_DOCUMENT=$work/doc.md bash "$script" --check-wayland "$work/ran" >/dev/null 2>&1
+    COMPATIBILITY_DOCUMENT=$work/doc.md bash "$script" "${checking[@]}" >/dev/null 2>&1
 }
 
 failures=0
@@ -73,5 +75,23 @@ expect fail "another version of the compositor that ran"
 
 echo "# fixture" >"$work/doc.md"
 expect fail "no section for the SDL that ran"
+
+# The Xwayland lanes' section of the same SDL is a section of its own: each check compares its
+# own lanes' results with its own section.
+mkdir -p "$work/xwayland"
+lane "$work/xwayland/01-sway.tsv" "sway 1.7" pass "known:held at the window's edges"
+{
+    echo "# fixture"
+    bash "$script" --render "$work/ran" Wayland
+    bash "$script" --render "$work/xwayland" Xwayland
+} >"$work/doc.md"
+expect pass "the Wayland section beside an Xwayland one"
+checking=(--check-xwayland "$work/xwayland")
+expect pass "the Xwayland section beside a Wayland one"
+{
+    echo "# fixture"
+    bash "$script" --render "$work/ran" Wayland
+} >"$work/doc.md"
+expect fail "no Xwayland section, only the Wayland one of the same SDL"
 
 exit "$failures"

@@ -1,0 +1,121 @@
+// The Xwayland walk on sway: the program as an X11 client of sway's own Xwayland, on a headless
+// sway in namespaces of its own. Keys and the pointer through sway's virtual keyboard and
+// pointer, the window as sway's IPC and an X client see it, the pictures from grim.
+#include "wayland_session.h"
+#include "xwayland_walk.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e
+{
+namespace
+{
+
+constexpr const char *SWAY_MAXIMIZES_IN_STATE_ONLY =
+    "sway sets _NET_WM_STATE maximized on a floating X11 window and leaves its size";
+constexpr const char *SWAY_RECENTRES_X11_WINDOWS =
+    "sway puts a floating X11 window in the output's middle again at each resize";
+constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
+    "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it holds it "
+    "fullscreen but shows it 800 × 600 at the output's top-left (SDL 2) or where it stood (SDL 3), "
+    "on black";
+constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
+    "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
+    "size";
+constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
+    "Xwayland does not enforce SDL's pointer barriers against the compositor's pointer: only the "
+    "grab's hold on the whole window";
+
+// The walk's steps: 2 A, 3 M, 6 E (from F), 7 to 10 Page Down, 11 Page Up, 12 W, 14 E from F,
+// 15 W, 16 Tab.
+const std::vector<XwaylandFault> swayFaults = {
+    {"sway", 2, false, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
+    {"sway", 2, true, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
+    {"sway", 3, false, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
+    {"sway", 3, true, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
+    {"sway", 12, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+    {"sway", 15, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+    {"sway", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"sway", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+};
+
+TEST(XwaylandOnSway, WalksThroughTheWindowModes)
+{
+    WaylandSession w(Xwayland::On);
+    w.startCompositor();
+    w.launchProgram();
+    ASSERT_EQ(w.programWindow().value("shell", ""), "xwayland") << "not an X11 client of sway";
+    const int version = w.compositorVersion();
+    XwaylandLane lane;
+    lane.compositor = "sway " + std::to_string(version / 100) + "." + std::to_string(version % 100);
+    lane.column = 1;
+    lane.id = "sway";
+    lane.output = w.outputMode();
+    lane.press = [&](const char *key) { w.pressKey(key); };
+    lane.shownWindow = [&] { return w.clientRect(); };
+    lane.screenshot = [&] { return w.screenshot(); };
+    lane.warpTo = [&](int x, int y) { w.warpMouseTo(x, y); };
+    lane.moveBy = [&](int dx, int dy) { w.moveMouseBy(dx, dy); };
+    lane.pointer = [&](int &x, int &y) { return w.pointer(x, y); };
+    lane.xView = [&] { return w.xwaylandView(); };
+    lane.compositorFullscreen = [&] { return std::optional<bool>(w.isFullscreen()); };
+    lane.programRunning = [&] { return w.programRunning(); };
+    lane.waitForExit = [&] { return w.waitForExit(); };
+    std::vector<XwaylandFault> faults = swayFaults;
+    // Each step that leaves fullscreen and enters it again at once.
+    for (const int step : {6, 7, 8, 9, 10, 11, 14})
+        for (const bool sdl3 : {false, true})
+            faults.push_back(
+                {"sway", step, sdl3, Look::FullscreenLost, true, SWAY_LOSES_FAST_FULLSCREEN});
+    const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl, faults);
+}
+
+// At scale 2 on a 1920 × 1080 output the desktop is 960 × 540, and sway holds the 800 × 600
+// window to 800 × 540. SDL 2.26 reads back the size the window really took at start and after A,
+// but not after M and W, which ask for 800 × 600 again: it keeps drawing for 800 × 600, and the
+// window shows the drawing's lower 540 rows, the canvas off-centre with its top cut off.
+// SDL 2.28 reads the size back.
+struct ClampedStep {
+    const char *key; // none: the start
+    bool drawnForTheAskedSizeBefore2_28;
+};
+
+TEST(XwaylandOnSwayAtScale2, DrawsTheCanvasForTheSizeSwayHoldsTheWindowTo)
+{
+    constexpr int ASKED_HEIGHT = 600;
+    const ClampedStep steps[] = {{nullptr, false}, {"m", true}, {"w", true}, {"a", false}};
+    WaylandSession w(Xwayland::On);
+    w.startCompositor(OutputConfig{1920, 1080, "2"});
+    w.launchProgram();
+    const LoadedSdl sdl = loadedSdlOf(w.programPid());
+    ASSERT_TRUE(loadsTheTestsSdl(sdl));
+    const int scale = static_cast<int>(w.outputScale());
+    ASSERT_EQ(scale, 2);
+    const Rect desktop = w.outputLayout();
+    for (const ClampedStep &step : steps) {
+        const std::string label = step.key ? step.key : "start";
+        if (step.key)
+            w.pressKey(step.key);
+        const bool faulty = step.drawnForTheAskedSizeBefore2_28 && sdl.sdl3 == 0 &&
+                            sdl.sdl2 < versionNumber(2, 28, 0);
+        Rect window{}, canvas{}, wanted{};
+        const bool settled = waitUntil([&] {
+            window = w.xwaylandView().window;
+            // The drawing as SDL 2.26 holds it: 800 × 600, its top rows above the window.
+            const Rect drawn =
+                faulty ? Rect{window.x, window.y + window.h - ASKED_HEIGHT, window.w, ASKED_HEIGHT}
+                       : window;
+            const Rect c = canvasOnScreen(drawn);
+            wanted = Rect{c.x * scale, c.y * scale, c.w * scale, c.h * scale};
+            canvas = canvasInPicture(w.screenshot());
+            return window.h < ASKED_HEIGHT && window.h <= desktop.h && canvas == wanted;
+        });
+        EXPECT_TRUE(settled) << label << ": window " << window << ", canvas in pixels " << canvas
+                             << ", expected " << wanted
+                             << (faulty ? " (drawn for 800 x 600, as SDL before 2.28 does)" : "");
+    }
+}
+
+} // namespace
+} // namespace e2e
