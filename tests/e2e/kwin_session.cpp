@@ -170,22 +170,26 @@ std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::
 XwaylandView KWinSession::xwaylandView()
 {
     return parseXwaylandView(
-        outputOf(xwayland_->inside({XWAYLAND_PROBE_PATH, "window", std::to_string(program_)}),
+        outputOf(xwayland_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "window",
+                                    std::to_string(program_)}),
                  xClientEnvironment({}), logDir_ + "/probe"));
 }
 
 std::vector<ModeSize> KWinSession::xwaylandModes()
 {
-    return parseModes(outputOf(xwayland_->inside({XWAYLAND_PROBE_PATH, "modes"}),
-                               xClientEnvironment({}), logDir_ + "/probe"));
+    return parseModes(
+        outputOf(xwayland_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "modes"}),
+                 xClientEnvironment({}), logDir_ + "/probe"));
 }
 
 void KWinSession::launchProgram(const std::string &program,
                                 const std::vector<std::string> &extraEnvironment)
 {
     if (xwayland_)
-        program_ = spawn(xwayland_->inside({program}), xClientEnvironment(extraEnvironment),
-                         logDir_ + "/program");
+        // A copy in the session's folder: the compositor's /tmp is its own, and the build may
+        // lie in the other one.
+        program_ = spawn(xwayland_->inside({sessionCopyOf(program, logDir_)}),
+                         xClientEnvironment(extraEnvironment), logDir_ + "/program");
     else
         program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
     const bool shown = waitUntil([&] {

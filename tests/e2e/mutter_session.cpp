@@ -251,7 +251,9 @@ std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std
 
 std::string MutterSession::probe(const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> command = {XWAYLAND_PROBE_PATH};
+    // Copies in the session's folder: the compositor's /tmp is its own, and the build may lie in
+    // the other one.
+    std::vector<std::string> command = {sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_)};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return outputOf(xwayland_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
 }
@@ -269,8 +271,8 @@ std::vector<ModeSize> MutterSession::xwaylandModes()
 void MutterSession::launchProgram(const std::string &program)
 {
     if (xwayland_)
-        program_ =
-            spawn(xwayland_->inside({program}), xClientEnvironment({}), logDir_ + "/program");
+        program_ = spawn(xwayland_->inside({sessionCopyOf(program, logDir_)}),
+                         xClientEnvironment({}), logDir_ + "/program");
     else
         program_ = spawn(
             {program}, environment({"WAYLAND_DISPLAY=" + waylandDisplay_, "WAYLAND_DEBUG=client"}),

@@ -109,9 +109,9 @@ constexpr const char *PLACED_LESS_MAXIMIZED_DECORATIONS =
     "W from maximized: SDL subtracts the decorations it last saw, the maximized window's, from "
     "the centred place, so the window lands off the place it had at start";
 constexpr const char *METACITY_FRAME_RACES_SDLS_PLACE =
-    "W after E: SDL places the window less the frame it last heard of, and metacity's frame for "
-    "the normal window reaches SDL before or after SDL places it, so the window lands at the "
-    "start's place or above it by the title bar, as the two race (seen under load)";
+    "W after fullscreen: SDL places the window less the frame it last heard of, and metacity's "
+    "frame for the normal window reaches SDL before or after SDL places it, so the window lands "
+    "at the start's place or above it by the title bar, as the two race (seen under load)";
 constexpr const char *OPENBOX_PLACES_THE_CLIENT =
     "openbox puts the client's top-left, not the frame's, at the centred place when W follows "
     "fullscreen entered from a normal window";
@@ -152,6 +152,7 @@ const KnownFault knownFaults[] = {
     {WindowManager::KWin,             10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::Metacity,         4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::Metacity,         7,  EVERY_SDL2,         Wrong::PlaceRaces, METACITY_FRAME_RACES_SDLS_PLACE},
+    {WindowManager::Metacity,         17, EVERY_SDL2,         Wrong::PlaceRaces, METACITY_FRAME_RACES_SDLS_PLACE},
     {WindowManager::Metacity,         10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::IceWM,            4,  EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
     {WindowManager::IceWM,            10, EVERY_SDL2,         Wrong::Place,   PLACED_LESS_MAXIMIZED_DECORATIONS},
