@@ -150,7 +150,11 @@ void KWinSession::startServices()
     int commands[2];
     if (pipe2(commands, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
-    input_ = spawn({WAYLAND_INPUT_PATH}, environment(), logDir_ + "/input", commands[0]);
+    // KWin offers fake input only to a client whose executable it finds; under Xwayland its /tmp
+    // is its own, so the client runs from a copy in the session's folder, as the program does.
+    const std::string input =
+        xwayland_ ? sessionCopyOf(WAYLAND_INPUT_PATH, logDir_) : std::string(WAYLAND_INPUT_PATH);
+    input_ = spawn({input}, environment(), logDir_ + "/input", commands[0]);
     close(commands[0]);
     inputCommands_ = commands[1];
 }
