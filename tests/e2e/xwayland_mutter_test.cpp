@@ -17,10 +17,6 @@ namespace e2e
 namespace
 {
 
-constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
-    "Xwayland does not enforce SDL's pointer barriers against the compositor's pointer: only the "
-    "grab's hold on the whole window";
-
 const std::vector<XwaylandFault> mutterFaults = {
     {"mutter", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
     {"mutter", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},

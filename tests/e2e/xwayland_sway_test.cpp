@@ -22,10 +22,6 @@ constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
 constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
     "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
     "size";
-constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
-    "Xwayland does not enforce SDL's pointer barriers against the compositor's pointer: only the "
-    "grab's hold on the whole window";
-
 // The walk's steps: 2 A, 3 M, 6 E (from F), 7 to 10 Page Down, 11 Page Up, 12 W, 14 E from F,
 // 15 W, 16 Tab.
 const std::vector<XwaylandFault> swayFaults = {

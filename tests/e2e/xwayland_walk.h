@@ -75,6 +75,11 @@ struct XwaylandFault {
 // session's user cannot reach the tree's).
 ::testing::AssertionResult loadsTheTestsSdl(const LoadedSdl &loaded);
 
+// Tab under Xwayland, on every compositor that holds the pointer at all.
+inline constexpr const char *XWAYLAND_HOLDS_AT_THE_WINDOW =
+    "Xwayland does not enforce SDL's pointer barriers against the compositor's pointer: only the "
+    "grab's hold on the whole window";
+
 // The walk, in order. modes: SDL's display modes, the largest first, as the program sees them.
 void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
                   const std::string &sdl, const LoadedSdl &loaded,
