@@ -135,8 +135,12 @@ std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir)
 
 std::string sessionCopyOf(const std::string &executable, const std::string &runtimeDir)
 {
+    // Once a session, as the SDL is: a probe runs at every look, and a copy still running
+    // could not be written over.
     const std::string copy = runtimeDir + "/" + fs::path(executable).filename().string();
-    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    if (fs::exists(copy))
+        return copy;
+    fs::copy_file(executable, copy);
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
     return copy;

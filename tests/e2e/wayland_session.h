@@ -67,8 +67,8 @@ std::ostream &operator<<(std::ostream &out, const XwaylandView &view);
 XwaylandView parseXwaylandView(const std::string &json);
 // SDL's display modes as the probe lists them ("W H" a line).
 std::vector<ModeSize> parseModes(const std::string &lines);
-// Copies an executable of the build into the session's runtime directory, where the session's
-// user can run it, and returns the copy's path.
+// Copies an executable of the build, once a session, into the session's runtime directory, where
+// the session's user can run it, and returns the copy's path.
 std::string sessionCopyOf(const std::string &executable, const std::string &runtimeDir);
 // Where the program and the probe find the SDL the tests are built with, as the session's user:
 // an LD_LIBRARY_PATH=… entry, or none for the system's own SDL.
