@@ -20,6 +20,10 @@ namespace
 
 // How long the window must keep a look before it counts as the step's result.
 constexpr Seconds SETTLING = 400ms;
+// How long it must keep the wrong look a known fault leaves: longer, as a window on its way to
+// the right look can pass through it, yet far short of waiting out the deadline for the right
+// look, which such a fault never gives.
+constexpr Seconds KNOWN_LOOK_SETTLING = 3s;
 // How many Page Downs the walk takes: each must set the next smaller mode of SDL's list.
 constexpr int PAGE_DOWNS = 4;
 
@@ -128,7 +132,9 @@ class Walker
     {
     }
 
-    Outcome take(const Step &step)
+    // known: the look a known fault leaves at this step (Look::Right where none does), which
+    // ends the wait as the right look does once it has settled.
+    Outcome take(const Step &step, Look known)
     {
         if (step.want == Want::Fitted)
             before_ = lane_.xView();
@@ -149,20 +155,28 @@ class Walker
             return outcome;
         }
         default:
-            return settle(step);
+            return settle(step, known);
         }
     }
 
   private:
-    // Waits until the step's look holds for a moment; the last look seen if it never does.
-    Outcome settle(const Step &step)
+    // Waits until the step's look, or the known one, holds for a moment; the last look seen if
+    // neither does.
+    Outcome settle(const Step &step, Look known)
     {
         Outcome outcome;
-        const auto right = [&] {
+        const auto keeps = [&](Look wanted) {
             outcome = look(step);
-            return outcome.problem.empty();
+            return outcome.look == wanted;
         };
-        if (waitUntil([&] { return right() && holdsThroughout(right, SETTLING); }))
+        if (waitUntil([&] {
+                outcome = look(step);
+                const Look first = outcome.look;
+                if (first != Look::Right && first != known)
+                    return false;
+                return holdsThroughout([&] { return keeps(first); },
+                                       first == Look::Right ? SETTLING : KNOWN_LOOK_SETTLING);
+            }))
             return outcome;
         // A wrong look must have settled too, to count as the look a known fault leaves.
         Outcome last = outcome;
@@ -382,15 +396,19 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
             results.step(number, step.label, NOT_REACHED, "the program had ended", "");
             continue;
         }
-        Outcome outcome = walker.take(step);
-        if (lostBefore && outcome.look == Look::Other)
-            outcome.look = Look::AfterFullscreenLost;
-        lostBefore = outcome.look == Look::FullscreenLost;
         const XwaylandFault *fault = nullptr;
         for (const XwaylandFault &f : faults)
             if (lane.compositor.rfind(f.compositor, 0) == 0 && number == f.step &&
                 (loaded.sdl3 != 0) == f.sdl3)
                 fault = &f;
+        // After a lost fullscreen window, any wrong look is the one such a fault names.
+        Look known = fault ? fault->look : Look::Right;
+        if (known == Look::AfterFullscreenLost)
+            known = lostBefore ? Look::Other : Look::Right;
+        Outcome outcome = walker.take(step, known);
+        if (lostBefore && outcome.look == Look::Other)
+            outcome.look = Look::AfterFullscreenLost;
+        lostBefore = outcome.look == Look::FullscreenLost;
         std::string seen = outcome.seen;
         if (fault && outcome.look == fault->look) {
             results.step(number, step.label, KNOWN, fault->reason, seen);
