@@ -88,8 +88,8 @@ TEST(ConfinedExitUnderValgrind, TouchesNoFreedMemoryAndExitsWithStatus0)
     // Under valgrind the program starts many times slower than as built: over a minute, at
     // times, on a two-core machine busy with other work.
     constexpr Seconds VALGRIND_DEADLINE = 8 * DEADLINE;
-    x.launchProgram({"valgrind", "--log-file=" + log, "--suppressions=" VALGRIND_SUPPRESSIONS,
-                     programUnderTest()},
+    x.launchProgram({"valgrind", "--log-file=" + log,
+                     std::string("--suppressions=") + VALGRIND_SUPPRESSIONS, programUnderTest()},
                     {}, VALGRIND_DEADLINE);
     ASSERT_TRUE(showsCanvasWhereItBelongs(x, VALGRIND_DEADLINE));
     x.pressKey("Tab");

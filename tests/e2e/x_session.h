@@ -6,6 +6,8 @@
 // Google Test first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
+#include "build_paths.h"
+
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
