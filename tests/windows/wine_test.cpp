@@ -196,7 +196,10 @@ TEST_F(WineOnXvfb, TabHoldsThePointerInTheCanvasUntilTabAgain)
 
     x.pressKey("Tab");
     EXPECT_TRUE(waitUntil([&] { return heldIn(canvas); }))
-        << "no pointer hold on the canvas " << canvas << " (the window is " << client << ")";
+        << "no pointer hold on the canvas " << canvas << " (the window is " << client
+        << "): the pointer is " << (x.pointerGrabbedElsewhere() ? "" : "not ")
+        << "grabbed, Wine's confining window is " << confiningWindow() << ", the window now "
+        << x.clientRect();
     x.pressKey("Tab");
     EXPECT_TRUE(waitUntil([&] { return !x.pointerGrabbedElsewhere(); }))
         << "the pointer is still held";
