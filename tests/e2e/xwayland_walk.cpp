@@ -142,7 +142,7 @@ class Walker
             lane_.press(step.key);
         switch (step.want) {
         case Want::Held:
-            return held();
+            return held(known);
         case Want::Free:
             return freed();
         case Want::Exited: {
@@ -304,7 +304,9 @@ class Walker
     }
 
     // Tab with the pointer on the canvas, then pushes past each side: the edges it stops at.
-    Outcome held()
+    // Where a known fault holds nothing, a push that has gone past the window for a while is
+    // that fault's look.
+    Outcome held(Look known)
     {
         Outcome outcome;
         window_ = lane_.shownWindow();
@@ -314,11 +316,13 @@ class Walker
         lane_.press("Tab");
         int px = 0, py = 0;
         // The hold begins once the program has the key: a push upwards stops inside the window.
-        waitUntil([&] {
-            lane_.warpTo(c.x + c.w / 2, c.y + c.h / 2);
-            push(0, -100, px, py);
-            return py >= w.y;
-        });
+        waitUntil(
+            [&] {
+                lane_.warpTo(c.x + c.w / 2, c.y + c.h / 2);
+                push(0, -100, px, py);
+                return py >= w.y;
+            },
+            known == Look::NotHeld ? KNOWN_LOOK_SETTLING : DEADLINE);
         int top = py, left = 0, right = 0, bottom = 0;
         push(-100, 0, left, py);
         push(100, 0, right, py);
