@@ -120,7 +120,20 @@ class WineOnXvfb : public ::testing::Test
         return found;
     }
 
-    bool confiningWindowAt(const Rect &area) { return confiningWindow() == area; }
+    // Whether Wine comes to hold the pointer in an area that fits: its confining window there,
+    // and the pointer grabbed; hold is the confining window last seen. Looking for the grab
+    // takes it for a moment, and a grab of Wine's at that moment fails for good; so the grab is
+    // looked for only once the confining window, which Wine maps just before it grabs, has
+    // stood for a while.
+    bool comesToHold(const std::function<bool(const Rect &)> &fits, Rect &hold)
+    {
+        const auto standing = [&] {
+            hold = confiningWindow();
+            return fits(hold);
+        };
+        return waitUntil([&] { return standing() && holdsThroughout(standing, 500ms); }) &&
+               x.pointerGrabbedElsewhere();
+    }
 
     ::testing::AssertionResult becomes(const char *what, const std::function<bool()> &condition)
     {
@@ -190,16 +203,12 @@ TEST_F(WineOnXvfb, TabHoldsThePointerInTheCanvasUntilTabAgain)
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
     const Rect client = x.clientRect(), canvas = canvasOnScreen(client);
     x.warpMouseTo(canvas.x + canvas.w / 2, canvas.y + canvas.h / 2);
-    const auto heldIn = [&](const Rect &area) {
-        return x.pointerGrabbedElsewhere() && confiningWindowAt(area);
-    };
-
     x.pressKey("Tab");
-    EXPECT_TRUE(waitUntil([&] { return heldIn(canvas); }))
+    Rect hold{0, 0, 0, 0};
+    EXPECT_TRUE(comesToHold([&](const Rect &area) { return area == canvas; }, hold))
         << "no pointer hold on the canvas " << canvas << " (the window is " << client
         << "): the pointer is " << (x.pointerGrabbedElsewhere() ? "" : "not ")
-        << "grabbed, Wine's confining window is " << confiningWindow() << ", the window now "
-        << x.clientRect();
+        << "grabbed, Wine's confining window is " << hold << ", the window now " << x.clientRect();
     x.pressKey("Tab");
     EXPECT_TRUE(waitUntil([&] { return !x.pointerGrabbedElsewhere(); }))
         << "the pointer is still held";
@@ -294,14 +303,15 @@ TEST_F(WineAt150Percent, TabHoldsThePointerInTheCanvasToWithinAPixel)
     x.pressKey("Tab");
     Rect hold{0, 0, 0, 0};
     const auto withinAPixel = [](int a, int b) { return a - b <= 1 && b - a <= 1; };
-    EXPECT_TRUE(waitUntil([&] {
-        hold = confiningWindow();
-        return x.pointerGrabbedElsewhere() && withinAPixel(hold.x, canvas.x) &&
-               withinAPixel(hold.y, canvas.y) &&
-               withinAPixel(hold.x + hold.w, canvas.x + canvas.w) &&
-               withinAPixel(hold.y + hold.h, canvas.y + canvas.h);
-    })) << "the pointer is held in "
-        << hold << ", not within a pixel of the canvas " << canvas;
+    EXPECT_TRUE(comesToHold(
+        [&](const Rect &area) {
+            return withinAPixel(area.x, canvas.x) && withinAPixel(area.y, canvas.y) &&
+                   withinAPixel(area.x + area.w, canvas.x + canvas.w) &&
+                   withinAPixel(area.y + area.h, canvas.y + canvas.h);
+        },
+        hold))
+        << "the pointer is held in " << hold << " (" << (x.pointerGrabbedElsewhere() ? "" : "not ")
+        << "grabbed), not within a pixel of the canvas " << canvas;
 }
 
 class WineOnXorg : public ::testing::Test
