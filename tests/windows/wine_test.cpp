@@ -19,6 +19,8 @@ namespace
 
 // Wine starts its own services with the first program of a prefix.
 constexpr Seconds WINE_DEADLINE = 90s;
+// How long Wine's confining window must have stood before the tests look for Wine's grab.
+constexpr Seconds CONFINING_WINDOW_STANDING = 500ms;
 
 // A copy of the test run's Wine prefix, so that each test has a wineserver of its own; its
 // removal ends every Wine process of the copy, also when the test fails.
@@ -131,7 +133,9 @@ class WineOnXvfb : public ::testing::Test
             hold = confiningWindow();
             return fits(hold);
         };
-        return waitUntil([&] { return standing() && holdsThroughout(standing, 500ms); }) &&
+        return waitUntil([&] {
+                   return standing() && holdsThroughout(standing, CONFINING_WINDOW_STANDING);
+               }) &&
                x.pointerGrabbedElsewhere();
     }
 
