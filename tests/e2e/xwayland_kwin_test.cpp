@@ -34,7 +34,7 @@ TEST(XwaylandOnKWin, WalksThroughTheWindowModes)
     lane.press = [&](const char *key) { k.pressKey(key); };
     // KWin tells an X11 window's frame, title bar included, but not its drawing area: the
     // picture does, as the block of canvas and bars.
-    lane.shownWindow = [&] { return windowInPicture(k.screenshot()); };
+    lane.shownWindow = [](const Screenshot &shot) { return windowInPicture(shot); };
     lane.screenshot = [&] { return k.screenshot(); };
     lane.warpTo = [&](int x, int y) { k.warpMouseTo(x, y); };
     lane.moveBy = [&](int dx, int dy) { k.moveMouseBy(dx, dy); };

@@ -49,7 +49,7 @@ TEST(XwaylandOnMutter, WalksThroughTheWindowModes)
     lane.id = "mutter";
     lane.output = Rect{0, 0, MutterSession::OUTPUT_WIDTH, MutterSession::OUTPUT_HEIGHT};
     lane.press = [&](const char *key) { m.pressKey(keyCode(key)); };
-    lane.shownWindow = [&] { return m.clientRect(); };
+    lane.shownWindow = [](const Screenshot &shot) { return MutterSession::clientRect(shot); };
     lane.screenshot = [&] { return m.screenshot(); };
     lane.warpTo = [&](int x, int y) { m.warpMouseTo(x, y); };
     lane.moveBy = [&](int dx, int dy) { m.moveMouseBy(dx, dy); };

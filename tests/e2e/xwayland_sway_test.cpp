@@ -48,7 +48,7 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     lane.id = "sway";
     lane.output = w.outputMode();
     lane.press = [&](const char *key) { w.pressKey(key); };
-    lane.shownWindow = [&] { return w.clientRect(); };
+    lane.shownWindow = [&](const Screenshot &) { return w.clientRect(); };
     lane.screenshot = [&] { return w.screenshot(); };
     lane.warpTo = [&](int x, int y) { w.warpMouseTo(x, y); };
     lane.moveBy = [&](int dx, int dy) { w.moveMouseBy(dx, dy); };

@@ -195,8 +195,8 @@ class Walker
     {
         Outcome outcome;
         const XwaylandView x = lane_.xView();
-        const Rect shown = lane_.shownWindow();
         const Screenshot shot = lane_.screenshot();
+        const Rect shown = lane_.shownWindow(shot);
         const Rect canvas = canvasInPicture(shot);
         std::ostringstream seen, problem;
         const std::optional<bool> compositorFullscreen = lane_.compositorFullscreen();
@@ -309,7 +309,7 @@ class Walker
     Outcome held(Look known)
     {
         Outcome outcome;
-        window_ = lane_.shownWindow();
+        window_ = lane_.shownWindow(lane_.screenshot());
         canvas_ = canvasOnScreen(window_);
         const Rect &c = canvas_, &w = window_;
         lane_.warpTo(c.x + c.w / 2, c.y + c.h / 2);

@@ -26,9 +26,11 @@ struct XwaylandLane {
     std::string id;         // the results file's name: "sway"
     Rect output;            // the one output, on the screen
     std::function<void(const char *key)> press;
-    // Where the compositor shows the program's drawing area on the screen; empty if it shows none.
-    std::function<Rect()> shownWindow;
     std::function<Screenshot()> screenshot;
+    // Where the compositor shows the program's drawing area on the screen, by its own account or
+    // in `shot`, a screenshot just taken (one look, one screenshot: they are slow on some
+    // compositors); empty if it shows none.
+    std::function<Rect(const Screenshot &shot)> shownWindow;
     std::function<void(int x, int y)> warpTo;
     std::function<void(int dx, int dy)> moveBy;
     // Where the pointer is; false where it cannot be told.
