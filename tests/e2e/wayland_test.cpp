@@ -3,9 +3,12 @@
 // Wayland lets no client place its window, so no test here asks where the window is; and SDL
 // emulates display modes there, so the output never changes mode.
 #include "sdl_display_modes.h"
+#include "sdl_range.h"
 #include "wayland_session.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace e2e
 {
@@ -130,6 +133,26 @@ class Keys : public OnSway, public ::testing::WithParamInterface<KeySequence>
 {
 };
 
+// SDL 2.0.20 and older send the compositor fullscreen's request and W's leaving it without
+// waiting for its answer between them (newer SDLs wait for each), and take sway's late answer to
+// the first, the output's size, as the window's own. The window then ends at the output's size,
+// out of fullscreen; or, where A came before sway's answer to the leaving and fitted the output's
+// size, at that answer's 800 x 600. A known fault, held as a race: right, or one of those looks.
+constexpr SdlRange FULLSCREEN_LEFT_UNANSWERED = SDL2_BEFORE_2_26_5;
+constexpr const char *FULLSCREEN_LEFT_UNANSWERED_REASON =
+    "SDL 2.0.20 leaves fullscreen before sway has answered entering it, and takes that answer's "
+    "size, the output's, as the window's";
+
+// Whether W comes right after F or E, in one batch of key events.
+bool leavesFullscreenAtOnce(const KeySequence &s)
+{
+    for (size_t i = 0; i + 1 < s.keys.size(); ++i)
+        if ((std::strcmp(s.keys[i][0], "f") == 0 || std::strcmp(s.keys[i][0], "e") == 0) &&
+            std::strcmp(s.keys[i + 1][0], "w") == 0)
+            return true;
+    return false;
+}
+
 TEST_P(Keys, LeaveTheWindowAtItsSizeWithTheCanvasLetterboxed)
 {
     const KeySequence &s = GetParam();
@@ -138,7 +161,18 @@ TEST_P(Keys, LeaveTheWindowAtItsSizeWithTheCanvasLetterboxed)
         w.pressKey(key[0], std::vector<const char *>(key.begin() + 1, key.end()));
     const Rect output = w.outputMode();
     const int width = s.width ? s.width : output.w, height = s.height ? s.height : output.h;
-    EXPECT_TRUE(hasClientSize(width, height, s.fullscreen));
+    ::testing::AssertionResult sized = hasClientSize(width, height, s.fullscreen);
+    if (!sized && leavesFullscreenAtOnce(s) &&
+        FULLSCREEN_LEFT_UNANSWERED.contains(loadedSdlOf(w.programPid()))) {
+        const Rect client = w.clientRect();
+        const bool raced = !w.isFullscreen() && ((client.w == output.w && client.h == output.h) ||
+                                                 (client.w == 800 && client.h == 600));
+        if (raced) {
+            RecordProperty("known_fault", FULLSCREEN_LEFT_UNANSWERED_REASON);
+            sized = ::testing::AssertionSuccess();
+        }
+    }
+    EXPECT_TRUE(sized);
     EXPECT_TRUE(showsTheCanvasLetterboxed(w));
     // Emulated or not, the output keeps its mode.
     EXPECT_EQ(w.outputMode(), output);
