@@ -190,8 +190,15 @@ class WestonWalk : public ::testing::Test
             }
             // weston leaves the keyboard with the frame that was dragged, where the program's
             // keys are lost once SDL replaces the frame: a click into the window takes it back,
-            // as a person's would.
+            // as a person's would. weston answers the click with a configure at the window's
+            // size, which SDL takes as the floating window's new size; a person's next key
+            // comes after that answer, where a key handled before it would have its resize
+            // undone by it, so the next step waits for it.
+            const int configures = w.eventsReceived("configure");
             w.click(client.x + client.w / 2, client.y + client.h / 2);
+            if (problem.empty() &&
+                !waitUntil([&] { return w.eventsReceived("configure") > configures; }))
+                problem = "weston sent no configure after the click that takes the keyboard back";
             return problem;
         }
         case 3:
