@@ -1,6 +1,6 @@
 // The fixtures' rule for tooling that fails to start (a server, a compositor, a bus, a screen
 // cast): one more try after undoing the first, whose logs are kept, and a failure of both that
-// says what failed each time.
+// says what failed each time. And a session's logs outlive a failing test.
 #include "x_session.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,32 @@ TEST_F(FixtureSetUp, ThatFailsTwiceSaysWhatFailedEachTime)
         EXPECT_NE(message.find("no server on try 1"), std::string::npos) << message;
     }
     EXPECT_EQ(tries, 2);
+}
+
+// A session as the tests make them, in the test body.
+struct SessionInTheBody {
+    std::string logDir;
+    ~SessionInTheBody() { keepLogsIfFailing(logDir); }
+};
+
+TEST_F(FixtureSetUp, LogsOfASessionInAPassingTestAreRemoved)
+{
+    {
+        SessionInTheBody session{logDir};
+    }
+    EXPECT_FALSE(std::filesystem::exists(logDir));
+}
+
+// gtest records the failure only once the exception has left the test body, after the session
+// has been destroyed.
+TEST_F(FixtureSetUp, LogsOfASessionWhoseSetUpThrowsAreKept)
+{
+    try {
+        SessionInTheBody session{logDir};
+        throw std::runtime_error("the screen cast shows no frame");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_TRUE(std::filesystem::exists(logDir));
 }
 
 } // namespace

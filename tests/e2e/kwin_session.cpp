@@ -63,10 +63,7 @@ KWinSession::~KWinSession()
         waitpid(program_, nullptr, 0);
     }
     stopServices();
-    if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
-    else
-        fs::remove_all(logDir_);
+    keepLogsIfFailing(logDir_);
 }
 
 const char *KWinSession::socketName()

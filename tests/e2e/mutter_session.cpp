@@ -66,12 +66,9 @@ MutterSession::~MutterSession()
         waitpid(program_, nullptr, 0);
     }
     stopServices();
-    if (::testing::Test::HasFailure()) {
-        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
-        fs::remove_all(framesDir_);
-    } else {
-        fs::remove_all(logDir_);
-    }
+    // The screen cast's raw frames are large: a failed test's logs are kept without them.
+    fs::remove_all(framesDir_);
+    keepLogsIfFailing(logDir_);
 }
 
 std::vector<std::string> MutterSession::environment(const std::vector<std::string> &extra) const

@@ -285,10 +285,7 @@ WaylandSession::~WaylandSession()
         close(inputCommands_);
     stop(input_);
     stop(compositor_);
-    if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
-    else
-        fs::remove_all(logDir_);
+    keepLogsIfFailing(logDir_);
 }
 
 std::vector<std::string> WaylandSession::environment(const std::vector<std::string> &extra) const

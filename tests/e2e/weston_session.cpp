@@ -71,10 +71,7 @@ WestonSession::~WestonSession()
         waitpid(program_, nullptr, 0);
     }
     stop(compositor_);
-    if (::testing::Test::HasFailure())
-        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
-    else
-        fs::remove_all(logDir_);
+    keepLogsIfFailing(logDir_);
     // x_ ends the X server after weston, its client, has gone.
 }
 

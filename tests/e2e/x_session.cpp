@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -379,6 +380,19 @@ void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &s
     }
 }
 
+bool testFailing()
+{
+    return ::testing::Test::HasFailure() || std::uncaught_exceptions() > 0;
+}
+
+void keepLogsIfFailing(const std::string &logDir)
+{
+    if (testFailing())
+        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir.c_str());
+    else
+        std::filesystem::remove_all(logDir);
+}
+
 // The program's window disappears when it exits; a query racing that must not end the test.
 static int ignoreXError(::Display *, XErrorEvent *)
 {
@@ -396,12 +410,8 @@ XSession::~XSession()
         XCloseDisplay(display_);
     stop(windowManager_);
     stop(server_);
-    if (!logDir_.empty()) {
-        if (::testing::Test::HasFailure())
-            std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir_.c_str());
-        else
-            std::filesystem::remove_all(logDir_);
-    }
+    if (!logDir_.empty())
+        keepLogsIfFailing(logDir_);
 }
 
 XSession::XSession()
