@@ -193,11 +193,12 @@ void MutterSession::startServices()
     std::string captureErrors;
     for (int attempt = 1; attempt <= 3 && capture_ < 0; ++attempt) {
         const std::string log = logDir_ + "/capture-" + std::to_string(attempt);
-        capture_ = spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
-                          "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!",
-                          "video/x-raw,format=RGB", "!", "multifilesink",
-                          "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
-                         environment(), log);
+        capture_ = spawn(
+            {"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
+             "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!", "video/x-raw,format=RGB",
+             "!", "multifilesink", "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
+            // How the format was or was not agreed, for a failure's logs.
+            environment({"GST_DEBUG=pipewiresrc:5", "GST_DEBUG_FILE=" + log + ".gst"}), log);
         waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE);
         if (capture_ < 0 || newestFrame() < 0)
             captureErrors += "reader " + std::to_string(attempt) +
