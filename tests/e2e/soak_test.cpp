@@ -143,8 +143,14 @@ TEST_P(Soak, StaysAliveThroughARandomSessionAndEndsCleanly)
     for (int step = 0; step < STEPS; ++step) {
         history += randomStep(x, random) + "; ";
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));
-        ASSERT_TRUE(x.programRunning())
-            << "the program ended at step " << step << " of seed " << SEED << " after: " << history;
+        if (!x.programRunning()) {
+            const ProgramRun run = x.waitForExit();
+            FAIL() << "the program ended ("
+                   << (run.exitStatus ? "exit status " + std::to_string(*run.exitStatus)
+                                      : std::string("by a signal"))
+                   << ") at step " << step << " of seed " << SEED << " after: " << history
+                   << "\nstandard error: " << run.standardError;
+        }
     }
 
     x.pressKey("m");
