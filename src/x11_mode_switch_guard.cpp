@@ -8,7 +8,7 @@
 // SDL's driver is x11. Where a monitor switched on since leaves the screen too small for display 0
 // to come back to its desktop mode, it makes room first.
 // The same error handler keeps SDL 3's questions about a window manager's frame that is already
-// gone from ending the program.
+// gone from ending the program, and SDL's hold of the pointer in a canvas partly off the screen.
 // Xwayland switches nothing: it emulates a mode for the client that sets it, keeps every output
 // and the screen as they are (its CRTCs keep the output's size), and the compositor shows the
 // client's fullscreen window over the whole output. There every mode is let through.
@@ -20,6 +20,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/xfixeswire.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ constexpr const char XWAYLAND_OUTPUT_PREFIX[] = "XWAYLAND";
 // An Xlib error handler is handed nothing of the program's: what it needs is kept here, with
 // what the server is, which does not change.
 static int randrMajorOpcode = -1;
+static int xfixesMajorOpcode = -1, xfixesFirstError = -1;
 static XErrorHandler handlerBefore = nullptr;
 static bool servedByXwayland = false;
 
@@ -45,13 +47,26 @@ bool x11ErrorIsAFrameGone(int requestCode, int errorCode)
            (requestCode == X_QueryTree || requestCode == X_TranslateCoords);
 }
 
+// SDL holds the pointer in the canvas with four pointer barriers along the canvas's edges, each
+// as long as the display. The X server refuses a barrier across the screen's left or top edge
+// (BadValue): that of a canvas edge past it, in a window the user has dragged partly off the
+// screen. There the screen's own edge holds the pointer. SDL later destroys the barrier it
+// believes it made, which the server does not know (XFixes' BadBarrier).
+bool x11ErrorIsABarrierPastTheScreen(int minorCode, int errorCode, int firstError)
+{
+    return (minorCode == X_XFixesCreatePointerBarrier && errorCode == BadValue) ||
+           (minorCode == X_XFixesDestroyPointerBarrier && errorCode == firstError + BadBarrier);
+}
+
 // An error of a RandR request is SDL's mode switch failing: SDL reports it as a failed call and
-// carries on. Every other error, but a frame already gone, goes to the handler that was there
-// before (SDL's).
+// carries on. Every other error, but a frame already gone or a barrier past the screen, goes to
+// the handler that was there before (SDL's).
 static int passOverHarmlessErrors(Display *display, XErrorEvent *error)
 {
     if (error->request_code == randrMajorOpcode ||
-        x11ErrorIsAFrameGone(error->request_code, error->error_code))
+        x11ErrorIsAFrameGone(error->request_code, error->error_code) ||
+        (error->request_code == xfixesMajorOpcode &&
+         x11ErrorIsABarrierPastTheScreen(error->minor_code, error->error_code, xfixesFirstError)))
         return 0;
     return handlerBefore ? handlerBefore(display, error) : 0;
 }
@@ -88,6 +103,8 @@ void guardX11ModeSwitches()
     int firstEvent = 0, firstError = 0;
     if (!display || !XQueryExtension(display, "RANDR", &randrMajorOpcode, &firstEvent, &firstError))
         return;
+    if (!XQueryExtension(display, "XFIXES", &xfixesMajorOpcode, &firstEvent, &xfixesFirstError))
+        xfixesMajorOpcode = -1;
     handlerBefore = XSetErrorHandler(passOverHarmlessErrors);
     servedByXwayland = isXwayland(display);
 }

@@ -39,6 +39,10 @@ bool xwaylandStretches(int windowWidth, int windowHeight, const SDL_DisplayMode 
 // Whether an X error is SDL asking after the window manager's frame when that is already gone
 // (Xlib's request and error codes), which the program carries on from.
 bool x11ErrorIsAFrameGone(int requestCode, int errorCode);
+// Whether an error of an XFixes request (its minor code; XFixes' errors are numbered from its
+// first) is about a pointer barrier of SDL's hold past the screen's edge, which the program
+// carries on from.
+bool x11ErrorIsABarrierPastTheScreen(int minorCode, int errorCode, int firstError);
 
 void guardX11ModeSwitches();
 bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode);

@@ -78,6 +78,36 @@ TEST_F(ConfinementOnXvfb, TheHoldFollowsTheWindowsNewSize)
     EXPECT_EQ(py, window.y + 449);
 }
 
+// A window partly past the screen's left and top edges, as a user may drag it: Tab holds the
+// pointer in the part of the canvas on the screen, frees it again, and the program lives on. The
+// program has seen whatever the server said of the hold by the time A, pressed after, has
+// shrunk the window.
+TEST_F(ConfinementOnXvfb, TabHoldsThePointerInACanvasPartlyOffTheScreen)
+{
+    XMoveWindow(x.display(), x.window(), -300, -200);
+    XSync(x.display(), False);
+    ASSERT_TRUE(waitUntil([&] { return x.clientRect().x == -300; })) << x.clientRect();
+    const Rect c = canvas();
+    x.warpMouseTo(c.x + c.w / 2, c.y + c.h / 2);
+    x.pressKey("Tab");
+    ASSERT_TRUE(waitUntil([&] { return x.pointerGrabbedElsewhere() || !x.programRunning(); }));
+    int px = 0, py = 0;
+    push(0, 100, px, py);
+    EXPECT_EQ(py, c.y + c.h - 1);
+    push(100, 0, px, py);
+    EXPECT_EQ(px, c.x + c.w - 1);
+    push(-100, 0, px, py);
+    EXPECT_EQ(px, 0);
+
+    x.pressKey("Tab");
+    ASSERT_TRUE(waitUntil([&] { return !x.pointerGrabbedElsewhere() || !x.programRunning(); }));
+    x.pressKey("a");
+    ASSERT_TRUE(waitUntil([&] { return x.clientRect().h == 450 || !x.programRunning(); }));
+    ASSERT_TRUE(x.programRunning()) << x.waitForExit().standardError;
+    push(0, 100, px, py);
+    EXPECT_GT(py, c.y + c.h - 1) << "the pointer is still held";
+}
+
 // Quitting while the pointer is held must not touch memory that SDL has already freed: the
 // program is run under valgrind's memcheck, and every error it finds fails the test.
 TEST(ConfinedExitUnderValgrind, TouchesNoFreedMemoryAndExitsWithStatus0)

@@ -7,6 +7,7 @@
 
 #include <X11/X.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/xfixeswire.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -199,6 +200,35 @@ TEST_P(FrameGoneError, IsPassedOverOnlyForSdlsQuestionsAboutTheFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FrameGoneError, ::testing::ValuesIn(errorCases), CaseName());
+
+// XFixes requests by their minor codes, and its errors numbered from its first as the server
+// gives it (Xorg's here).
+constexpr int XFIXES_FIRST_ERROR = 140;
+
+const ErrorCase barrierErrorCases[] = {
+    {"BarrierPastTheScreensEdge", X_XFixesCreatePointerBarrier, BadValue, true},
+    {"DestroyingTheBarrierNeverMade", X_XFixesDestroyPointerBarrier,
+     XFIXES_FIRST_ERROR + BadBarrier, true},
+    {"NoRoomForABarrier", X_XFixesCreatePointerBarrier, BadAlloc, false},
+    {"BarrierOnAWindowGone", X_XFixesCreatePointerBarrier, BadWindow, false},
+    {"RegionUnknownWhileDestroying", X_XFixesDestroyPointerBarrier, XFIXES_FIRST_ERROR + BadRegion,
+     false},
+    {"OtherRequestOutOfRange", X_XFixesSetCursorName, BadValue, false},
+};
+
+class BarrierPastTheScreenError : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(BarrierPastTheScreenError, IsPassedOverOnlyForTheHoldsBarriers)
+{
+    const ErrorCase &c = GetParam();
+    EXPECT_EQ(x11ErrorIsABarrierPastTheScreen(c.requestCode, c.errorCode, XFIXES_FIRST_ERROR),
+              c.passedOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BarrierPastTheScreenError, ::testing::ValuesIn(barrierErrorCases),
+                         CaseName());
 
 // Xwayland stretches a fullscreen window of the emulated mode's size over the output (mutter gives
 // it that size); a window left at the output's size (KWin, sway) or any other is shown as drawn.
