@@ -380,7 +380,9 @@ void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &s
     }
 }
 
-bool testFailing()
+// A failure recorded, or an exception on its way out of the test body, which gtest records only
+// after the sessions made in the body have been destroyed.
+static bool testFailing()
 {
     return ::testing::Test::HasFailure() || std::uncaught_exceptions() > 0;
 }

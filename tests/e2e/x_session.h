@@ -254,9 +254,6 @@ std::string readFile(const std::string &path);
 // logDir/first-try and runs the set-up once more. A second failure says what failed each time.
 void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &setUp,
                        const std::function<void()> &undo);
-// Whether the test is failing: a failure recorded, or an exception on its way out of the test
-// body, which gtest records only after the sessions made in the body have been destroyed.
-bool testFailing();
 // A session's last word on its logs: kept, and where said, when the test is failing; otherwise
 // removed.
 void keepLogsIfFailing(const std::string &logDir);
