@@ -144,7 +144,13 @@ void MutterSession::startServices()
     if (!waitUntil([&] { return fs::exists(busSocket) || ended(bus_); }) || bus_ < 0)
         throw std::runtime_error("dbus-daemon did not start: " + readFile(logDir_ + "/dbus.err"));
 
+    // wireplumber links the screen cast to its reader. It gives up at once ("Failed to connect to
+    // PipeWire") where pipewire has not made its socket yet, as on a loaded machine, and the
+    // reader then waits unlinked until it fails: started once pipewire listens.
     pipewire_ = spawn({"pipewire"}, environment(), logDir_ + "/pipewire");
+    if (!waitUntil([&] { return fs::exists(runtimeDir_ + "/pipewire-0") || ended(pipewire_); }) ||
+        pipewire_ < 0)
+        throw std::runtime_error("pipewire did not start: " + readFile(logDir_ + "/pipewire.err"));
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
     std::vector<std::string> mutter = {"mutter",
                                        "--headless",
@@ -187,26 +193,24 @@ void MutterSession::startServices()
                                  readFile(logDir_ + "/input.err"));
 
     // One consumer of the cast for the whole session, writing every frame (at most ten a second)
-    // to its own file: mutter can stall for seconds each time a consumer comes or goes. Now and
-    // then (seen on a loaded machine) the stream's format is not agreed as the consumer joins,
-    // and gst-launch ends at once ("not-negotiated"): another consumer is started then.
-    std::string captureErrors;
-    for (int attempt = 1; attempt <= 3 && capture_ < 0; ++attempt) {
-        const std::string log = logDir_ + "/capture-" + std::to_string(attempt);
-        capture_ = spawn(
-            {"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
-             "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!", "video/x-raw,format=RGB",
-             "!", "multifilesink", "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
-            // How the format was or was not agreed, for a failure's logs.
-            environment({"GST_DEBUG=pipewiresrc:5", "GST_DEBUG_FILE=" + log + ".gst"}), log);
-        waitUntil([&] { return newestFrame() >= 0 || ended(capture_); }, 3 * DEADLINE);
-        if (capture_ < 0 || newestFrame() < 0)
-            captureErrors += "reader " + std::to_string(attempt) +
-                             (capture_ < 0 ? " ended: " : " runs: ") + readFile(log + ".err");
+    // to its own file: mutter can stall for seconds each time a consumer comes or goes. Unlinked
+    // (no wireplumber), it waits half a minute and fails; another would fail the same way.
+    const std::string log = logDir_ + "/capture";
+    capture_ =
+        spawn({"gst-launch-1.0", "-q", "pipewiresrc", "path=" + node, "!",
+               "video/x-raw,max-framerate=10/1", "!", "videoconvert", "!", "video/x-raw,format=RGB",
+               "!", "multifilesink", "location=" + framesDir_ + "/%08d.raw", "max-files=4"},
+              // How the format was or was not agreed, for a failure's logs.
+              environment({"GST_DEBUG=pipewiresrc:5", "GST_DEBUG_FILE=" + log + ".gst"}), log);
+    waitUntil([&] { return newestFrame() >= 0 || ended(capture_) || ended(wireplumber_); },
+              3 * DEADLINE);
+    if (newestFrame() < 0) {
+        std::string why =
+            capture_ < 0 ? "its reader ended: " + readFile(log + ".err") : "its reader runs";
+        if (wireplumber_ < 0)
+            why += "; wireplumber ended: " + readFile(logDir_ + "/wireplumber.err");
+        throw std::runtime_error("the screen cast of node " + node + " shows no frame: " + why);
     }
-    if (newestFrame() < 0 || capture_ < 0)
-        throw std::runtime_error("the screen cast of node " + node +
-                                 " shows no frame: " + captureErrors);
 
     // mutter adds the session's virtual devices in its own time and drops what they send
     // before: ready once the pointer shows where it was sent.

@@ -16,6 +16,8 @@
 #include <optional>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace e2e
 {
 namespace
@@ -397,6 +399,31 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             record(number, step, PASS, "", seen);
         }
     }
+}
+
+// pipewire slow to listen, as on a loaded machine: the session starts wireplumber, which links
+// the screen cast to its reader and gives up at once without pipewire, only once pipewire
+// listens, and the cast shows frames.
+TEST(MutterSessionSetUp, WaitsForAPipewireSlowToListen)
+{
+    std::string pipewire;
+    std::istringstream path(std::getenv("PATH"));
+    for (std::string folder; pipewire.empty() && std::getline(path, folder, ':');)
+        if (access((folder + "/pipewire").c_str(), X_OK) == 0)
+            pipewire = folder + "/pipewire";
+    ASSERT_FALSE(pipewire.empty()) << "no pipewire on the PATH";
+    char shimTemplate[] = "/tmp/window-modes-slow-pipewire-XXXXXX";
+    const std::string shims = mkdtemp(shimTemplate);
+    std::ofstream(shims + "/pipewire") << "#!/bin/sh\nsleep 3\nexec " << pipewire << " \"$@\"\n";
+    std::filesystem::permissions(shims + "/pipewire", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH");
+    setenv("PATH", (shims + ":" + oldPath).c_str(), 1);
+    {
+        MutterSession m;
+        EXPECT_NO_THROW(m.startCompositor());
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    std::filesystem::remove_all(shims);
 }
 
 } // namespace
