@@ -3,6 +3,7 @@
 // the window's title bar there itself, through libdecor, since mutter draws none for Wayland
 // clients. The walk is the one every compositor's lane takes, step for step, and its outcomes go
 // to a results file from which scripts/compatibility-matrix renders the Wayland table.
+#include "command_run.h"
 #include "mutter_session.h"
 #include "wayland_walk.h"
 
@@ -15,8 +16,6 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-#include <unistd.h>
 
 namespace e2e
 {
@@ -406,12 +405,9 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
 // listens, and the cast shows frames.
 TEST(MutterSessionSetUp, WaitsForAPipewireSlowToListen)
 {
-    std::string pipewire;
-    std::istringstream path(std::getenv("PATH"));
-    for (std::string folder; pipewire.empty() && std::getline(path, folder, ':');)
-        if (access((folder + "/pipewire").c_str(), X_OK) == 0)
-            pipewire = folder + "/pipewire";
-    ASSERT_FALSE(pipewire.empty()) << "no pipewire on the PATH";
+    const CommandRun found = runCommand("command -v pipewire");
+    ASSERT_EQ(found.status, 0) << "no pipewire on the PATH";
+    const std::string pipewire = found.output.substr(0, found.output.find('\n'));
     char shimTemplate[] = "/tmp/window-modes-slow-pipewire-XXXXXX";
     const std::string shims = mkdtemp(shimTemplate);
     std::ofstream(shims + "/pipewire") << "#!/bin/sh\nsleep 3\nexec " << pipewire << " \"$@\"\n";
