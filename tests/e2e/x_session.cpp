@@ -692,7 +692,10 @@ void XSession::waitForProgramWindow(Seconds deadline)
         focusProgram();
     ::Window focus;
     if (!waitForProgramFocus(focus))
-        throw std::runtime_error("the program's window did not get the keyboard focus");
+        throw std::runtime_error(focus == window_
+                                     ? "the window manager gave the program's window the keyboard "
+                                       "focus but never marked it so"
+                                     : "the program's window did not get the keyboard focus");
 }
 
 static bool hasProgramTitle(::Display *display, ::Window window)
@@ -761,12 +764,39 @@ void XSession::launchProgramActingOnShow(const std::function<void()> &act)
     waitForProgramWindow(DEADLINE);
 }
 
+// A property of 32-bit items: a list of atoms or numbers; the first 1024 of it.
+static std::vector<unsigned long> cardinals(::Display *display, ::Window window, const char *name,
+                                            Atom type)
+{
+    Atom actualType;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 1024, False, type,
+                           &actualType, &format, &count, &after, &data) == Success &&
+        data) {
+        const unsigned long *items = reinterpret_cast<unsigned long *>(data);
+        values.assign(items, items + count);
+        XFree(data);
+    }
+    return values;
+}
+
+// A window manager that marks the focused window in its state (i3) gives the focus first and the
+// mark a moment later, and SDL reads the window's flags again from that state when the mark
+// comes: what a key pressed in between did to them would be undone (M's maximized, which i3
+// never carries out). Such a window manager says so on the root.
 bool XSession::waitForProgramFocus(::Window &focus)
 {
+    const Atom mark = XInternAtom(display_, "_NET_WM_STATE_FOCUSED", False);
+    const std::vector<unsigned long> supported =
+        cardinals(display_, DefaultRootWindow(display_), "_NET_SUPPORTED", XA_ATOM);
+    const bool marked = std::find(supported.begin(), supported.end(), mark) != supported.end();
     return waitUntil([&] {
         int revert;
         XGetInputFocus(display_, &focus, &revert);
-        return focus == window_;
+        return focus == window_ && (!marked || windowState().count("_NET_WM_STATE_FOCUSED") == 1);
     });
 }
 
@@ -831,24 +861,6 @@ Rect XSession::clientRect()
     ::Window child;
     XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
     return Rect{x, y, attributes.width, attributes.height};
-}
-
-static std::vector<unsigned long> cardinals(::Display *display, ::Window window, const char *name,
-                                            Atom type)
-{
-    Atom actualType;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char *data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, 64, False, type,
-                           &actualType, &format, &count, &after, &data) == Success &&
-        data) {
-        const unsigned long *items = reinterpret_cast<unsigned long *>(data);
-        values.assign(items, items + count);
-        XFree(data);
-    }
-    return values;
 }
 
 int XSession::windowStateWrites()
@@ -1083,8 +1095,11 @@ void XSession::expectKeysToReachTheProgram()
         return;
     ::Window focus = None;
     if (!waitForProgramFocus(focus))
-        throw std::runtime_error("keys would go to " + windowName(display_, focus) +
-                                 ", which holds the keyboard focus, not to the program");
+        throw std::runtime_error(
+            focus == window_
+                ? "the window manager gave the program the keyboard focus but never marked it so"
+                : "keys would go to " + windowName(display_, focus) +
+                      ", which holds the keyboard focus, not to the program");
 }
 
 void XSession::pressKey(const char *keyName, const std::vector<const char *> &modifiers)

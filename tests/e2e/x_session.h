@@ -215,8 +215,8 @@ class XSession
     // Waits, up to the deadline, for the program's window to be shown and to hold the keyboard
     // focus.
     void waitForProgramWindow(Seconds deadline);
-    // Waits, up to the deadline, for the program's window to hold the keyboard focus; focus
-    // tells the window that holds it.
+    // Waits, up to the deadline, for the program's window to hold the keyboard focus, and where
+    // the window manager marks the focused window, the mark; focus tells the window that holds it.
     bool waitForProgramFocus(::Window &focus);
     void expectKeysToReachTheProgram();
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
