@@ -670,6 +670,33 @@ void XSession::launchProgram(const std::vector<std::string> &command,
     waitForProgramWindow(deadline);
 }
 
+// The name of the top-level window that holds a window, for messages.
+static std::string windowName(::Display *display, ::Window window)
+{
+    if (window == None)
+        return "no window";
+    if (window == PointerRoot)
+        return "whichever window the pointer is in (PointerRoot)";
+    while (true) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            std::string result = name;
+            XFree(name);
+            return '"' + result + '"';
+        }
+        ::Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    return "an unnamed window";
+}
+
 void XSession::waitForProgramWindow(Seconds deadline)
 {
     const bool shown = waitUntil(
@@ -695,7 +722,8 @@ void XSession::waitForProgramWindow(Seconds deadline)
         throw std::runtime_error(focus == window_
                                      ? "the window manager gave the program's window the keyboard "
                                        "focus but never marked it so"
-                                     : "the program's window did not get the keyboard focus");
+                                     : "the program's window did not get the keyboard focus, " +
+                                           windowName(display_, focus) + " holds it");
 }
 
 static bool hasProgramTitle(::Display *display, ::Window window)
@@ -1062,29 +1090,6 @@ static KeyCode keycode(::Display *display, const char *keyName)
     if (code == 0)
         throw std::runtime_error(std::string("no key for ") + keyName);
     return code;
-}
-
-// The name of the top-level window that holds a window, for messages.
-static std::string windowName(::Display *display, ::Window window)
-{
-    while (window != None && window != PointerRoot) {
-        char *name = nullptr;
-        if (XFetchName(display, window, &name) && name) {
-            std::string result = name;
-            XFree(name);
-            return '"' + result + '"';
-        }
-        ::Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &root, &parent, &children, &count))
-            break;
-        if (children)
-            XFree(children);
-        if (parent == root)
-            break;
-        window = parent;
-    }
-    return "an unnamed window";
 }
 
 // Keys go to the focused window. Under a window manager, which decides the focus, another client
