@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <stdexcept>
 #include <thread>
 
 namespace e2e
@@ -30,7 +31,7 @@ class LateFocusMark
         : display_(XOpenDisplay(displayName.c_str()))
     {
         if (!display_)
-            return;
+            throw std::runtime_error("cannot connect to " + displayName);
         mark_ = XInternAtom(display_, "_NET_WM_STATE_FOCUSED", False);
         XChangeProperty(display_, DefaultRootWindow(display_),
                         XInternAtom(display_, "_NET_SUPPORTED", False), XA_ATOM, 32,
@@ -43,10 +44,8 @@ class LateFocusMark
     ~LateFocusMark()
     {
         stop_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        if (display_)
-            XCloseDisplay(display_);
+        thread_.join();
+        XCloseDisplay(display_);
     }
 
     bool marked() const { return marked_; }
@@ -60,9 +59,10 @@ class LateFocusMark
         char *name = nullptr;
         if (focus == None || focus == PointerRoot || !XFetchName(display_, focus, &name) || !name)
             return false;
-        const bool program = std::strcmp(name, "Window modes demo") == 0;
+        const bool program = std::strcmp(name, PROGRAM_TITLE) == 0;
         XFree(name);
-        focused_ = focus;
+        if (program)
+            focused_ = focus;
         return program;
     }
 

@@ -654,8 +654,6 @@ void XSession::startWindowManagerOnce(WindowManager windowManager)
     return found;
 }
 
-constexpr const char *PROGRAM_TITLE = "Window modes demo";
-
 void XSession::startProgram(const std::vector<std::string> &command,
                             const std::vector<std::string> &environment)
 {
@@ -719,11 +717,8 @@ void XSession::waitForProgramWindow(Seconds deadline)
         focusProgram();
     ::Window focus;
     if (!waitForProgramFocus(focus))
-        throw std::runtime_error(focus == window_
-                                     ? "the window manager gave the program's window the keyboard "
-                                       "focus but never marked it so"
-                                     : "the program's window did not get the keyboard focus, " +
-                                           windowName(display_, focus) + " holds it");
+        throw std::runtime_error("the program's window is not ready for keys: " +
+                                 whyNotFocused(focus));
 }
 
 static bool hasProgramTitle(::Display *display, ::Window window)
@@ -820,12 +815,20 @@ bool XSession::waitForProgramFocus(::Window &focus)
     const Atom mark = XInternAtom(display_, "_NET_WM_STATE_FOCUSED", False);
     const std::vector<unsigned long> supported =
         cardinals(display_, DefaultRootWindow(display_), "_NET_SUPPORTED", XA_ATOM);
-    const bool marked = std::find(supported.begin(), supported.end(), mark) != supported.end();
+    const bool marksFocus = std::find(supported.begin(), supported.end(), mark) != supported.end();
     return waitUntil([&] {
         int revert;
         XGetInputFocus(display_, &focus, &revert);
-        return focus == window_ && (!marked || windowState().count("_NET_WM_STATE_FOCUSED") == 1);
+        return focus == window_ &&
+               (!marksFocus || windowState().count("_NET_WM_STATE_FOCUSED") == 1);
     });
+}
+
+std::string XSession::whyNotFocused(::Window focus)
+{
+    if (focus == window_)
+        return "the window manager gave it the keyboard focus but never marked it so";
+    return windowName(display_, focus) + " holds the keyboard focus";
 }
 
 bool childRunning(pid_t &pid, std::optional<int> &exitStatus)
@@ -1100,11 +1103,7 @@ void XSession::expectKeysToReachTheProgram()
         return;
     ::Window focus = None;
     if (!waitForProgramFocus(focus))
-        throw std::runtime_error(
-            focus == window_
-                ? "the window manager gave the program the keyboard focus but never marked it so"
-                : "keys would go to " + windowName(display_, focus) +
-                      ", which holds the keyboard focus, not to the program");
+        throw std::runtime_error("keys would not reach the program: " + whyNotFocused(focus));
 }
 
 void XSession::pressKey(const char *keyName, const std::vector<const char *> &modifiers)

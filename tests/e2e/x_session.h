@@ -26,6 +26,8 @@ using Seconds = std::chrono::duration<double>;
 
 // Long enough for a loaded two-core machine; waits end as soon as the condition holds.
 constexpr Seconds DEADLINE = 15s;
+// The title the program gives its window.
+constexpr const char *PROGRAM_TITLE = "Window modes demo";
 
 struct Rect {
     int x, y, w, h;
@@ -218,6 +220,8 @@ class XSession
     // Waits, up to the deadline, for the program's window to hold the keyboard focus, and where
     // the window manager marks the focused window, the mark; focus tells the window that holds it.
     bool waitForProgramFocus(::Window &focus);
+    // Why a wait for the focus ran out, from the window that held it at the end.
+    std::string whyNotFocused(::Window focus);
     void expectKeysToReachTheProgram();
     void sendWmMessage(const char *type, long l0, long l1 = 0, long l2 = 0, long l3 = 0,
                        long l4 = 0);
