@@ -828,6 +828,10 @@ std::string XSession::whyNotFocused(::Window focus)
 {
     if (focus == window_)
         return "the window manager gave it the keyboard focus but never marked it so";
+    // A window manager that parks the focus on its own window has not passed it on.
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    if (focus != None && focus == windowProperty(display_, DefaultRootWindow(display_), check))
+        return "the window manager's own window holds the keyboard focus";
     return windowName(display_, focus) + " holds the keyboard focus";
 }
 
