@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 struct CommandRun {
     int status;
@@ -25,4 +27,18 @@ inline CommandRun runCommand(const std::string &command)
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The lines a shell command writes to its standard output, without their line ends.
+inline std::vector<std::string> outputLines(const std::string &command)
+{
+    std::vector<std::string> lines;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        lines.emplace_back(line, std::strcspn(line, "\n"));
+    pclose(pipe);
+    return lines;
 }

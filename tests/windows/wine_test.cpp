@@ -2,6 +2,7 @@
 // a person sees at start and after the keys, as the tests on Linux see it. Wine is not Windows,
 // but it runs the same program, its SDL2.dll and SDL's Windows code; a Wine window is an
 // ordinary X window.
+#include "command_run.h"
 #include "sdl_display_modes.h"
 #include "x_session.h"
 
@@ -30,14 +31,8 @@ constexpr const char *WINE_LOST_THE_DISPLAYS = "err:system:update_display_cache"
 // The Wine that runs the program, as it names itself: "wine-8.0 (Debian 8.0~repack-4)".
 std::string wineVersion()
 {
-    std::string version;
-    FILE *wine = popen("wine --version 2>/dev/null", "r");
-    char line[256];
-    if (wine && std::fgets(line, sizeof line, wine))
-        version.assign(line, std::strcspn(line, "\n"));
-    if (wine)
-        pclose(wine);
-    return version;
+    const std::vector<std::string> lines = outputLines("wine --version 2>/dev/null");
+    return lines.empty() ? "" : lines.front();
 }
 
 // A copy of the test run's Wine prefix, so that each test has a wineserver of its own; its
@@ -82,14 +77,7 @@ class WinePrefixCopy
         const std::string query = "DISPLAY=" + displayName +
                                   " bash '" WINE_PREFIX_SCRIPT "' registry-modes '" + path_ +
                                   "' 2>/dev/null";
-        std::vector<std::string> modes;
-        FILE *output = popen(query.c_str(), "r");
-        char line[64];
-        while (output && std::fgets(line, sizeof line, output))
-            modes.emplace_back(line, std::strcspn(line, "\n"));
-        if (output)
-            pclose(output);
-        return modes;
+        return outputLines(query);
     }
 
     std::vector<std::string> programCommand() const
