@@ -164,19 +164,30 @@ static bool sameRect(const SDL_Rect &a, const SDL_Rect &b)
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-// Whether a CRTC's area is display 0 as SDL holds it. SDL holds the mode it set; Xwayland's CRTC
-// keeps the output's size whatever mode it emulates, so there the place alone tells.
-static bool isDisplay0(const SDL_Rect &area, const SDL_Rect &sdlDisplay0)
+int display0Area(const SDL_Rect *areas, int count, const SDL_Rect &sdlDisplay0,
+                 const SDL_DisplayMode &desktopMode, bool modesPerClient)
 {
-    if (servedByXwayland)
-        return area.x == sdlDisplay0.x && area.y == sdlDisplay0.y;
-    return sameRect(area, sdlDisplay0);
+    int atThePlace = -1;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Rect &area = areas[i];
+        if (!modesPerClient) {
+            if (sameRect(area, sdlDisplay0))
+                return i;
+        } else if (area.x == sdlDisplay0.x && area.y == sdlDisplay0.y) {
+            if (area.w == desktopMode.w && area.h == desktopMode.h)
+                return i;
+            if (atThePlace < 0)
+                atThePlace = i;
+        }
+    }
+    return atThePlace;
 }
 
-// The outputs as they stand now. Display 0 is the output where SDL holds it; false when none
-// stands there any more (switched off or moved since SDL looked). Its output is the first one its
-// CRTC drives.
-static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &display0Output)
+// The outputs as they stand now: every active CRTC's area, and display 0's output, the first one
+// its CRTC drives. False when display 0 stands nowhere any more (switched off or moved since SDL
+// looked), or there are more outputs than this reckons with.
+static bool readScreenLayout(Display *display, const SDL_DisplayMode &desktopMode,
+                             ScreenLayout &layout, RROutput &display0Output)
 {
     SDL_Rect sdlDisplay0{};
     if (SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
@@ -186,27 +197,34 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &d
     XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
     if (!resources)
         return false;
-    bool display0Found = false;
-    for (int c = 0; c < resources->ncrtc; ++c) {
+    constexpr int CRTCS_AT_MOST = OTHER_OUTPUTS_AT_MOST + 1;
+    SDL_Rect areas[CRTCS_AT_MOST];
+    RROutput outputs[CRTCS_AT_MOST];
+    int count = 0;
+    bool tooMany = false;
+    for (int c = 0; c < resources->ncrtc && !tooMany; ++c) {
         XRRCrtcInfo *crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
         if (crtc && crtc->mode != None) {
-            const SDL_Rect area{crtc->x, crtc->y, static_cast<int>(crtc->width),
-                                static_cast<int>(crtc->height)};
-            if (!display0Found && isDisplay0(area, sdlDisplay0) && crtc->noutput > 0) {
-                layout.display0 = area;
-                display0Output = crtc->outputs[0];
-                display0Found = true;
-            } else if (layout.otherCount < OTHER_OUTPUTS_AT_MOST) {
-                layout.others[layout.otherCount++] = area;
-            } else {
-                display0Found = false; // more outputs than this reckons with: switch nothing
-                c = resources->ncrtc;
+            tooMany = count == CRTCS_AT_MOST;
+            if (!tooMany) {
+                areas[count] = SDL_Rect{crtc->x, crtc->y, static_cast<int>(crtc->width),
+                                        static_cast<int>(crtc->height)};
+                outputs[count++] = crtc->noutput > 0 ? crtc->outputs[0] : None;
             }
         }
         if (crtc)
             XRRFreeCrtcInfo(crtc);
     }
     XRRFreeScreenResources(resources);
+    const int display0 =
+        tooMany ? -1 : display0Area(areas, count, sdlDisplay0, desktopMode, layout.modesPerClient);
+    if (display0 < 0 || outputs[display0] == None)
+        return false;
+    layout.display0 = areas[display0];
+    display0Output = outputs[display0];
+    for (int i = 0; i < count; ++i)
+        if (i != display0)
+            layout.others[layout.otherCount++] = areas[i];
 
     Window rootReturned = 0;
     int x = 0, y = 0;
@@ -214,14 +232,31 @@ static bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &d
     XGetGeometry(display, root, &rootReturned, &x, &y, &width, &height, &border, &depth);
     layout.width = static_cast<int>(width);
     layout.height = static_cast<int>(height);
-    if (!XRRGetScreenSizeRange(display, root, &layout.minWidth, &layout.minHeight, &layout.maxWidth,
-                               &layout.maxHeight))
-        return false;
-    return display0Found;
+    return XRRGetScreenSizeRange(display, root, &layout.minWidth, &layout.minHeight,
+                                 &layout.maxWidth, &layout.maxHeight);
 }
 
 // SDL's refresh rate of a RandR mode, to the nearest hertz; SDL versions round it apart by one.
 constexpr int REFRESH_RATES_APART_AT_MOST = 1;
+
+static bool ratesAgree(double rate, int sdlRate)
+{
+    const long rounded = std::lround(rate);
+    return rounded == 0 || std::abs(rounded - sdlRate) <= REFRESH_RATES_APART_AT_MOST;
+}
+
+// SDL 2 reckons every mode's rate from its whole frame; SDL 3 (under sdl2-compat) counts an
+// interlaced mode's fields, twice its frames, and a double-scanned mode's lines twice, which
+// halves it.
+bool isSdlsRefreshRate(double frameRate, bool interlaced, bool doubleScanned, int sdlRate)
+{
+    double sdl3Rate = frameRate;
+    if (doubleScanned)
+        sdl3Rate /= 2;
+    if (interlaced)
+        sdl3Rate *= 2;
+    return ratesAgree(frameRate, sdlRate) || ratesAgree(sdl3Rate, sdlRate);
+}
 
 // Whether a RandR mode is the SDL mode: the same size, and the same rate as SDL reckons it.
 static bool isMode(const XRRModeInfo &candidate, const SDL_DisplayMode &mode)
@@ -231,8 +266,9 @@ static bool isMode(const XRRModeInfo &candidate, const SDL_DisplayMode &mode)
     const double frameDots = static_cast<double>(candidate.hTotal) * candidate.vTotal;
     if (mode.refresh_rate == 0 || frameDots <= 0)
         return true;
-    const long rate = std::lround(static_cast<double>(candidate.dotClock) / frameDots);
-    return rate == 0 || std::abs(rate - mode.refresh_rate) <= REFRESH_RATES_APART_AT_MOST;
+    return isSdlsRefreshRate(static_cast<double>(candidate.dotClock) / frameDots,
+                             (candidate.modeFlags & RR_Interlace) != 0,
+                             (candidate.modeFlags & RR_DoubleScan) != 0, mode.refresh_rate);
 }
 
 static bool offersMode(Display *display, RROutput output, const SDL_DisplayMode &mode)
@@ -263,10 +299,19 @@ bool x11DisplayModeKeepsLayout(const SDL_DisplayMode &mode)
     ScreenLayout layout{};
     RROutput display0Output = None;
     SDL_DisplayMode desktopMode{};
-    return readScreenLayout(display, layout, display0Output) &&
-           SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) == 0 &&
+    return SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) == 0 &&
+           readScreenLayout(display, desktopMode, layout, display0Output) &&
            offersMode(display, display0Output, mode) &&
            modeSwitchKeepsLayout(layout, mode, desktopMode);
+}
+
+// Toolkits take the screen's dots per inch from its size in millimetres: a screen that grows keeps
+// them as they were.
+int millimetresKeepingDensity(int millimetres, int pixels, int newPixels)
+{
+    if (millimetres <= 0 || pixels <= 0)
+        return millimetres;
+    return static_cast<int>(std::lround(static_cast<double>(millimetres) * newPixels / pixels));
 }
 
 // Before SDL takes display 0 back to its desktop mode (leaving exclusive fullscreen, and as the
@@ -284,14 +329,17 @@ void makeRoomForX11DesktopMode()
     RROutput display0Output = None;
     SDL_DisplayMode desktopMode{};
     int width = 0, height = 0;
-    if (!readScreenLayout(display, layout, display0Output) ||
-        SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
+    if (SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
+        !readScreenLayout(display, desktopMode, layout, display0Output) ||
         !screenSizeForMode(layout, desktopMode, width, height))
         return;
+    // Xlib's size of the screen in pixels and millimetres are both from when SDL connected.
     const int screen = DefaultScreen(display);
     XRRSetScreenSize(display, DefaultRootWindow(display), width, height,
-                     DisplayWidthMM(display, screen) * width / layout.width,
-                     DisplayHeightMM(display, screen) * height / layout.height);
+                     millimetresKeepingDensity(DisplayWidthMM(display, screen),
+                                               DisplayWidth(display, screen), width),
+                     millimetresKeepingDensity(DisplayHeightMM(display, screen),
+                                               DisplayHeight(display, screen), height));
     XSync(display, False);
 }
 
@@ -308,8 +356,10 @@ bool xwaylandStretchesWindow(int &outputWidth, int &outputHeight)
     Display *display = x11Display();
     ScreenLayout layout{};
     RROutput display0Output = None;
-    SDL_DisplayMode mode{};
-    if (!servedByXwayland || !display || !readScreenLayout(display, layout, display0Output) ||
+    SDL_DisplayMode desktopMode{}, mode{};
+    if (!servedByXwayland || !display ||
+        SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
+        !readScreenLayout(display, desktopMode, layout, display0Output) ||
         SDL_GetCurrentDisplayMode(DISPLAY_INDEX, &mode) != 0)
         return false;
     int width = 0, height = 0;

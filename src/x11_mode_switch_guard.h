@@ -32,9 +32,23 @@ bool modeSwitchKeepsLayout(ScreenLayout layout, const SDL_DisplayMode &mode,
 bool screenSizeForMode(const ScreenLayout &layout, const SDL_DisplayMode &mode, int &width,
                        int &height);
 
+// Which of the active outputs' areas is display 0, whose bounds SDL holds at the mode it set, or
+// -1. Under Xwayland (modes per client) an output keeps its size whatever mode is emulated: there
+// the place tells, and among outputs mirrored at one place, the size of SDL's desktop mode.
+int display0Area(const SDL_Rect *areas, int count, const SDL_Rect &sdlDisplay0,
+                 const SDL_DisplayMode &desktopMode, bool modesPerClient);
+
+// The screen's size in millimetres, for a screen that grows from pixels to newPixels with its
+// dots per inch as they were.
+int millimetresKeepingDensity(int millimetres, int pixels, int newPixels);
+
 // The rule of that stretch, on the window's size, the mode Xwayland emulates and the output's size.
 bool xwaylandStretches(int windowWidth, int windowHeight, const SDL_DisplayMode &mode,
                        int outputWidth, int outputHeight);
+
+// Whether a RandR mode's rate, frames a second, is the one SDL gives the mode, as any SDL
+// reckons it from an interlaced or double-scanned mode.
+bool isSdlsRefreshRate(double frameRate, bool interlaced, bool doubleScanned, int sdlRate);
 
 // Whether an X error is SDL asking after the window manager's frame when that is already gone
 // (Xlib's request and error codes), which the program carries on from.

@@ -10,6 +10,8 @@
 #include <X11/extensions/xfixeswire.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 
@@ -167,6 +169,136 @@ TEST_P(DesktopModeRoom, GrowsTheScreenOnlyWhereDisplay0WouldNotFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DesktopModeRoom, ::testing::ValuesIn(roomCases), CaseName());
+
+// The grown screen keeps its dots per inch: its millimetres grow with its pixels from the size
+// Xlib read at connection, both of that time (a screen that has grown since keeps the density
+// it had then, not the one today's pixels over yesterday's millimetres would give).
+struct DensityCase {
+    const char *name;
+    int millimetres, pixels, newPixels;
+    int newMillimetres;
+};
+
+std::ostream &operator<<(std::ostream &out, const DensityCase &c)
+{
+    return out << c.name;
+}
+
+const DensityCase densityCases[] = {
+    {"Unchanged", 508, 1920, 1920, 508},
+    {"TwiceAsWide", 508, 1920, 3840, 1016},
+    {"TallerByAMonitorBeneath", 286, 1080, 1770, 469},
+    {"GrownSinceSdlConnected", 593, 1680, 1920, 678},
+    {"RoundedToTheNearest", 100, 3, 4, 133},
+    {"NoSizeKnown", 0, 1920, 3840, 0},
+    {"NoPixelsKnown", 508, 0, 3840, 508},
+};
+
+class ScreenDensity : public ::testing::TestWithParam<DensityCase>
+{
+};
+
+TEST_P(ScreenDensity, StaysAsItWasWhenTheScreenGrows)
+{
+    const DensityCase &c = GetParam();
+    EXPECT_EQ(millimetresKeepingDensity(c.millimetres, c.pixels, c.newPixels), c.newMillimetres);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenDensity, ::testing::ValuesIn(densityCases), CaseName());
+
+// Which CRTC's area is display 0: on a real X server the one at SDL's bounds, which hold the mode
+// SDL set; under Xwayland, whose CRTCs keep the output's size whatever mode it emulates, the one at
+// SDL's place, and of two mirrored there, the one of SDL's desktop mode's size.
+struct Display0Case {
+    const char *name;
+    std::vector<SDL_Rect> areas;
+    SDL_Rect sdlDisplay0;
+    bool modesPerClient;
+    int display0;
+};
+
+std::ostream &operator<<(std::ostream &out, const Display0Case &c)
+{
+    return out << c.name;
+}
+
+const SDL_Rect SMALLER_MIRROR = {0, 0, 1280, 720};
+const SDL_Rect RIGHT_OF_IT = {1920, 0, 1280, 720};
+const SDL_Rect AT_AN_EMULATED_MODE = {0, 0, 1680, 1050};
+
+const Display0Case display0Cases[] = {
+    {"Alone", {AT_ORIGIN}, AT_ORIGIN, false, 0},
+    {"SecondOfTwo", {RIGHT_OF_IT, AT_ORIGIN}, AT_ORIGIN, false, 1},
+    {"AtASwitchedMode", {{0, 0, 1680, 1050}, {1680, 0, 1280, 720}}, {0, 0, 1680, 1050}, false, 0},
+    {"SwitchedOff", {RIGHT_OF_IT}, AT_ORIGIN, false, -1},
+    {"MovedSince", {{0, 720, 1920, 1080}, SMALLER_MIRROR}, AT_ORIGIN, false, -1},
+    {"NoOutputs", {}, AT_ORIGIN, false, -1},
+    {"XwaylandAtAnEmulatedMode", {AT_ORIGIN, RIGHT_OF_IT}, AT_AN_EMULATED_MODE, true, 0},
+    {"XwaylandMirroredSmallerFirst", {SMALLER_MIRROR, AT_ORIGIN}, AT_AN_EMULATED_MODE, true, 1},
+    {"XwaylandMirroredSmallerSecond", {AT_ORIGIN, SMALLER_MIRROR}, AT_AN_EMULATED_MODE, true, 0},
+    {"XwaylandNoneOfTheDesktopModesSize",
+     {SMALLER_MIRROR, RIGHT_OF_IT},
+     AT_AN_EMULATED_MODE,
+     true,
+     0},
+    {"XwaylandElsewhere", {RIGHT_OF_IT}, AT_AN_EMULATED_MODE, true, -1},
+};
+
+class Display0Output : public ::testing::TestWithParam<Display0Case>
+{
+};
+
+TEST_P(Display0Output, IsTheOneWhereSdlHoldsDisplay0)
+{
+    const Display0Case &c = GetParam();
+    EXPECT_EQ(display0Area(c.areas.data(), static_cast<int>(c.areas.size()), c.sdlDisplay0, DESKTOP,
+                           c.modesPerClient),
+              c.display0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Display0Output, ::testing::ValuesIn(display0Cases), CaseName());
+
+// A RandR mode's rate as SDL gives it: SDL 2 from the whole frame, SDL 3 (under sdl2-compat) an
+// interlaced mode's fields and a double-scanned mode's half, each to within the hertz that SDL
+// versions round apart.
+struct RateCase {
+    const char *name;
+    double frameRate;
+    bool interlaced, doubleScanned;
+    int sdlRate;
+    bool same;
+};
+
+std::ostream &operator<<(std::ostream &out, const RateCase &c)
+{
+    return out << c.name;
+}
+
+const RateCase rateCases[] = {
+    {"Progressive", 59.95, false, false, 60, true},
+    {"ProgressiveRoundedApart", 59.5, false, false, 59, true},
+    {"ProgressiveAnotherRate", 50.0, false, false, 60, false},
+    {"InterlacedAsSdl2Reckons", 30.0, true, false, 30, true},
+    {"InterlacedAsSdl3Reckons", 30.0, true, false, 60, true},
+    {"InterlacedAnotherRate", 25.0, true, false, 60, false},
+    {"DoubleScannedAsSdl2Reckons", 120.0, false, true, 120, true},
+    {"DoubleScannedAsSdl3Reckons", 120.0, false, true, 60, true},
+    {"ProgressiveIsNotHalved", 120.0, false, false, 60, false},
+    {"ProgressiveIsNotDoubled", 30.0, false, false, 60, false},
+    {"NoRateKnown", 0.0, false, false, 60, true},
+};
+
+class RefreshRate : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P(RefreshRate, IsSdlsAsAnySdlReckonsIt)
+{
+    const RateCase &c = GetParam();
+    EXPECT_EQ(isSdlsRefreshRate(c.frameRate, c.interlaced, c.doubleScanned, c.sdlRate), c.same);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefreshRate, ::testing::ValuesIn(rateCases), CaseName());
 
 // SDL 3 asks for the frame's place after the window manager may have destroyed it; any other
 // error still goes on to SDL's handler.
