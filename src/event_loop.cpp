@@ -3,6 +3,7 @@
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "focus_loss.h"
 #include "frame.h"
 #include "mouse_confinement.h"
 #include "quit_signals.h"
@@ -74,6 +75,7 @@ void startUp()
     // must outrank it; SDL 2 has no such hint and passes over it.
     SDL_SetHint(WINDOWS_DPI_SCALING, "1");
     SDL_SetHintWithPriority(WAYLAND_SCALE_TO_DISPLAY, "0", SDL_HINT_OVERRIDE);
+    keepSdlFromMinimizingOnFocusLoss();
     catchQuitSignals();
     initialiseVideo();
 
@@ -120,7 +122,7 @@ void startUp()
     appState.windowMode = WindowMode::Windowed;
     appState.displayModeIndex = 0;
     appState.mouseConfined = false;
-    appState.fullscreenHeldOnFocusLoss = false;
+    appState.focusLossPending = false;
 }
 
 // Every queued event is handled before the next frame; vertical sync paces the loop. A signal
@@ -135,6 +137,7 @@ void runEventLoop()
         } else {
             drawFrame();
             maximizeAfterTheFrame();
+            minimizeAfterUnreturnedFocusLoss();
         }
     }
 }
@@ -153,8 +156,11 @@ static void dispatchWindowEvent(const SDL_WindowEvent &window)
     case SDL_WINDOWEVENT_RESTORED:
         onWindowStateEvent(window.event);
         break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        onFocusLost();
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        endFullscreenHoldOnFocusLoss();
+        onFocusGained();
         break;
     default:
         break;
@@ -206,13 +212,8 @@ void dispatchEvent()
         dispatchWindowEvent(event.window);
         break;
     case SDL_KEYDOWN:
-        if (event.key.repeat == 0) {
-            endFullscreenHoldOnFocusLoss();
+        if (event.key.repeat == 0)
             dispatchKey(event.key.keysym.scancode);
-        }
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        endFullscreenHoldOnFocusLoss();
         break;
     default:
         break;

@@ -7,9 +7,7 @@
 
 #include "app_state.h"
 
-#include <csignal>
-
-#include <signal.h>
+#include <time.h>
 
 // The signals whose default action ends the process, but SIGKILL, which cannot be caught, and
 // those of a fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP), after which the
@@ -22,36 +20,69 @@ constexpr int QUIT_SIGNALS[] = {
 #endif
 };
 
-// The first signal is noted. A second one while the shutdown it asked for has not come (SDL may
-// be waiting on a display server that does not answer) ends the process at once, by that
-// signal's default action: it is blocked while its handler runs and is delivered as it returns.
+constexpr std::int64_t MS_PER_SECOND = 1000, NS_PER_MS = 1000000;
+
+bool quitSignalEndsAtOnce(std::int64_t millisecondsSinceTheFirst)
+{
+    return millisecondsSinceTheFirst >= ONE_REQUEST_WITHIN_MS;
+}
+
+bool takesOverSignal(const struct sigaction &before)
+{
+    return (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL;
+}
+
+// A clock that no one can set back or forward, read safely inside a signal handler.
+static std::int64_t monotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * MS_PER_SECOND + now.tv_nsec / NS_PER_MS;
+}
+
+// The first signal is noted, with its time. A later one that is not the same request ends the
+// process at once, by that signal's default action: it is blocked while its handler runs and is
+// delivered as it returns.
 static void noteQuitSignal(int signalNumber)
 {
+    const std::int64_t now = monotonicMilliseconds();
     if (appState.quitSignal == 0) {
+        appState.quitSignalMilliseconds = now;
         appState.quitSignal = signalNumber;
         return;
     }
+    if (!quitSignalEndsAtOnce(now - appState.quitSignalMilliseconds))
+        return;
     std::signal(signalNumber, SIG_DFL);
     std::raise(signalNumber);
 }
 
 // Before SDL starts, so that a signal during start-up is noted too, and SDL, which leaves alone a
-// signal that is not at its default, leaves SIGINT and SIGTERM to this handler. A signal the
-// caller ignores (nohup, a background job of a script) stays ignored, as SDL leaves it.
+// signal that is not at its default, leaves SIGINT and SIGTERM to this handler. Each quit signal
+// is blocked while the handler runs for another, so the first signal and its time are noted
+// whole.
 void catchQuitSignals()
 {
     struct sigaction action {
     };
     action.sa_handler = noteQuitSignal;
     sigemptyset(&action.sa_mask);
+    for (const int signalNumber : QUIT_SIGNALS)
+        sigaddset(&action.sa_mask, signalNumber);
     for (const int signalNumber : QUIT_SIGNALS) {
         struct sigaction before {
         };
         sigaction(signalNumber, nullptr, &before);
-        if (before.sa_handler != SIG_IGN)
+        if (takesOverSignal(before))
             sigaction(signalNumber, &action, nullptr);
     }
-    // A closed pipe is reported by the call that writes to it; it ends nothing.
+    // A closed pipe is reported by the call that writes to it; it ends nothing. Where the caller
+    // has a handler of its own for it, that stays.
+    struct sigaction pipeBefore {
+    };
+    sigaction(SIGPIPE, nullptr, &pipeBefore);
+    if (!takesOverSignal(pipeBefore))
+        return;
     struct sigaction ignore {
     };
     ignore.sa_handler = SIG_IGN;

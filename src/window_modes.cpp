@@ -6,6 +6,7 @@
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "focus_loss.h"
 #include "mouse_confinement.h"
 #include "x11_mode_switch_guard.h"
 
@@ -92,23 +93,6 @@ static void readChosenDisplayMode()
         SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &appState.displayMode);
 }
 
-// SDL minimizes an exclusive fullscreen window that loses the focus, so that the desktop mode
-// comes back while the user works elsewhere. A window manager may take the focus away and give
-// it back while it carries out the switch itself (metacity does when the display mode is set),
-// and on a loaded machine for longer than SDL waits after a mode change: the window just asked
-// for would be minimized. So from the program's own switch until the window shows that it has
-// the focus (the focus coming back, a key press or a mouse button in it), SDL keeps the window
-// fullscreen.
-void endFullscreenHoldOnFocusLoss()
-{
-    if (!appState.fullscreenHeldOnFocusLoss)
-        return;
-    // An empty value is SDL's default again. No value would be too, but SDL before 2.24 refuses
-    // it and keeps "0"; SDL_ResetHint needs 2.24.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "");
-    appState.fullscreenHeldOnFocusLoss = false;
-}
-
 // Where SDL refuses a switch (RandR refused the mode), the window is left as SDL says it is, and
 // the mode follows it: the next key then asks for what the user sees is missing.
 static void followTheWindowsFlags()
@@ -127,12 +111,10 @@ static void followTheWindowsFlags()
 static void switchToChosenDisplayMode()
 {
     SDL_SetWindowDisplayMode(appState.mainWindow, &appState.displayMode);
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    appState.fullscreenHeldOnFocusLoss = true;
     if (SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN) == 0)
-        return;
-    endFullscreenHoldOnFocusLoss();
-    followTheWindowsFlags();
+        noteDisplayModeSwitch();
+    else
+        followTheWindowsFlags();
 }
 
 // Where SDL stretches exclusive fullscreen over the display (Wayland), going in or out of it
@@ -282,6 +264,9 @@ void onWindowStateEvent(int windowEventId)
     case SDL_WINDOWEVENT_RESTORED:
         if (appState.windowMode == WindowMode::Maximized)
             appState.windowMode = WindowMode::Windowed;
+        // SDL switches display 0 to the window's mode again as it restores it from minimized.
+        if (appState.windowMode == WindowMode::ExclusiveFullscreen)
+            noteDisplayModeSwitch();
         break;
     default:
         break;

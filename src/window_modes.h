@@ -11,6 +11,3 @@ void enterExclusiveFullscreen();
 void fitWindowToContent();
 void stepDisplayMode(int delta);
 void onWindowStateEvent(int windowEventId);
-// The focus coming back, a key press or a mouse button show that the window has the focus: a
-// switch to exclusive fullscreen is done.
-void endFullscreenHoldOnFocusLoss();

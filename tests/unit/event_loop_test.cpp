@@ -1,14 +1,17 @@
 // Start-up, the event loop with its dispatch, and shutdown.
 #include "app_state.h"
 #include "event_loop.h"
+#include "focus_loss.h"
 #include "frame.h"
 #include "program_test.h"
+#include "quit_signals.h"
 #include "sdl_stand_in.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -66,6 +69,7 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
     std::vector<std::string> expected = {
         "SDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")",
         "SDL_SetHintWithPriority(\"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY\", \"0\", 2)",
+        "SDL_SetHintWithPriority(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\", 2)",
         "SDL_Init(0x20)",
         "SDL_GetHint(\"SDL_VIDEODRIVER\")",
         "SDL_GetCurrentVideoDriver()",
@@ -220,6 +224,7 @@ TEST_P(StartUpFailureDeathTest, SaysWhatFailedCleansUpAndExitsWithStatus1)
             StartsWith(std::string(c.message) +
                        "\nSDL_SetHint(\"SDL_WINDOWS_DPI_SCALING\", \"1\")\n"
                        "SDL_SetHintWithPriority(\"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY\", \"0\", 2)\n"
+                       "SDL_SetHintWithPriority(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\", 2)\n"
                        "SDL_Init(0x20)\n"),
             EndsWith(c.lastCalls)));
 }
@@ -365,9 +370,7 @@ TEST_F(DispatchDeathTest, QuitFromExclusiveFullscreenMakesRoomForTheDesktopModeF
             deliver(keyDown(SDL_SCANCODE_ESCAPE));
         },
         ExitedWithCode(0),
-        ::testing::StrEq("SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")\n"
-                         "SDL_GetWindowWMInfo(window)\n" +
-                         std::string(SHUTDOWN_CALLS)));
+        ::testing::StrEq("SDL_GetWindowWMInfo(window)\n" + std::string(SHUTDOWN_CALLS)));
 }
 
 // ---- The loop ----
@@ -393,6 +396,46 @@ TEST_F(DispatchDeathTest, LoopDrainsTheQueueBeforeEachFrame)
         ::testing::StrEq(polledSizeChange + polledSizeChange + "SDL_PollEvent() = 0\n" + frame +
                          "SDL_PollEvent() = 0\n" + frame + "SDL_PollEvent() = 1\n" +
                          SHUTDOWN_CALLS));
+}
+
+// A focus lost right after the switch to exclusive fullscreen and not given back is looked at
+// after each frame: once the window manager's time is out, the window is minimized, with room
+// made for the desktop mode first.
+TEST_F(DispatchDeathTest, LoopMinimizesAfterAFrameOnceALostFocusIsNotGivenBackInTime)
+{
+    standIn::script.numDisplayModes = 3;
+    deliver(standIn::sizeChanged(800, 600));
+    deliver(keyDown(SDL_SCANCODE_E));
+    standIn::script.ticks = 100;
+    deliver(standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    standIn::clearCalls();
+    standIn::queueEmptyPoll();
+    standIn::queueEmptyPoll();
+    standIn::queueEvent(standIn::quitRequest());
+    const std::string frame = asText(frameCalls(appState.contentRect));
+    const std::string end =
+        "SDL_PollEvent() = 1\nSDL_GetWindowWMInfo(window)\n" + std::string(SHUTDOWN_CALLS);
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            standIn::script.ticks = FOCUS_RETURN_WAIT_MS - 1;
+            runEventLoop();
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_PollEvent() = 0\n" + frame + "SDL_PollEvent() = 0\n" + frame + end));
+    EXPECT_EXIT(
+        {
+            standIn::expectProgramEnd();
+            standIn::script.ticks = FOCUS_RETURN_WAIT_MS;
+            runEventLoop();
+        },
+        ExitedWithCode(0),
+        ::testing::StrEq("SDL_PollEvent() = 0\n" + frame +
+                         "SDL_GetWindowFlags(window)\n"
+                         "SDL_GetWindowWMInfo(window)\n"
+                         "SDL_MinimizeWindow(window)\n"
+                         "SDL_PollEvent() = 0\n" +
+                         frame + end));
 }
 
 // ---- Signals ----
@@ -444,8 +487,11 @@ void writeNoCoreFile()
 }
 
 // A second signal before the loop has come round to the first (SDL may be stuck waiting on a
-// display server that does not answer) ends the process at once, by its default action.
-TEST_P(QuitSignalDeathTest, ASecondOneBeforeTheShutdownEndsTheProcessByItsDefault)
+// display server that does not answer) ends the process at once, by its default action; but not
+// one that comes so soon after the first that it is the same request sent twice (the kernel's
+// and the shell's SIGHUP of a closed terminal, systemd's SIGTERM and SIGHUP): the shutdown the
+// first asked for comes as ever. For a later one, the first one's time is set back by as much.
+TEST_P(QuitSignalDeathTest, ASecondOneLaterBeforeTheShutdownEndsTheProcessByItsDefault)
 {
     const int signalNumber = GetParam().signalNumber;
     EXPECT_EXIT(
@@ -453,34 +499,63 @@ TEST_P(QuitSignalDeathTest, ASecondOneBeforeTheShutdownEndsTheProcessByItsDefaul
             standIn::expectProgramEnd();
             writeNoCoreFile();
             std::raise(SIGHUP);
+            appState.quitSignalMilliseconds -= ONE_REQUEST_WITHIN_MS;
             std::raise(signalNumber);
             std::_Exit(0);
         },
         ::testing::KilledBySignal(signalNumber), "");
 }
 
-// A signal that the caller ignores (nohup, a background job of a script) stays ignored: the
-// loop goes on drawing until it is asked to quit. start-up runs after the caller's SIG_IGN, as
-// in a program started that way.
-TEST_P(QuitSignalDeathTest, IgnoredByTheCallerStaysIgnored)
+TEST_P(QuitSignalDeathTest, ASecondOneRightAfterTheFirstIsTheSameRequest)
 {
     const int signalNumber = GetParam().signalNumber;
+    standIn::queueEmptyPoll();
     EXPECT_EXIT(
         {
-            std::signal(signalNumber, SIG_IGN);
-            resetProgram();
-            startUp();
-            deliver(standIn::sizeChanged(800, 600));
-            standIn::clearCalls();
-            standIn::queueEmptyPoll();
-            standIn::queueEvent(standIn::quitRequest());
             standIn::expectProgramEnd();
+            std::raise(SIGTERM);
             std::raise(signalNumber);
             runEventLoop();
         },
-        ExitedWithCode(0),
-        ::testing::StrEq("SDL_PollEvent() = 0\n" + asText(frameCalls(SDL_Rect{0, 75, 800, 450})) +
-                         "SDL_PollEvent() = 1\n" + SHUTDOWN_CALLS));
+        ExitedWithCode(0), ::testing::StrEq(SHUTDOWN_CALLS));
+}
+
+// Whatever handled the signal before the program started stays: one the caller ignores (nohup,
+// a background job of a script), and a handler of its own (a profiler's SIGPROF, installed by a
+// library loaded before the program). The loop goes on drawing until it is asked to quit.
+// start-up runs after the caller's set-up, as in a program started that way.
+volatile std::sig_atomic_t callersHandlerRan = 0;
+
+void callersHandler(int)
+{
+    callersHandlerRan = 1;
+}
+
+TEST_P(QuitSignalDeathTest, WhatTheCallerSetStays)
+{
+    const int signalNumber = GetParam().signalNumber;
+    for (const auto before : {SIG_IGN, callersHandler}) {
+        EXPECT_EXIT(
+            {
+                std::signal(signalNumber, before);
+                resetProgram();
+                startUp();
+                deliver(standIn::sizeChanged(800, 600));
+                standIn::clearCalls();
+                standIn::queueEmptyPoll();
+                standIn::queueEvent(standIn::quitRequest());
+                standIn::expectProgramEnd();
+                std::raise(signalNumber);
+                if (callersHandlerRan != (before == callersHandler ? 1 : 0))
+                    std::_Exit(3);
+                runEventLoop();
+            },
+            ExitedWithCode(0),
+            ::testing::StrEq("SDL_PollEvent() = 0\n" +
+                             asText(frameCalls(SDL_Rect{0, 75, 800, 450})) +
+                             "SDL_PollEvent() = 1\n" + SHUTDOWN_CALLS))
+            << (before == SIG_IGN ? "ignored by the caller" : "the caller's handler");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuitSignalDeathTest, ::testing::ValuesIn(quitSignalCases),
@@ -503,6 +578,75 @@ TEST_F(DispatchDeathTest, QuitSignalWithThePointerConfinedFreesItFirst)
                                      "SDL_SetWindowGrab(window, 0)\n") +
                          SHUTDOWN_CALLS));
 }
+
+// The rules, on their own. Two signals are one request when the second comes within half a
+// second of the first; the rule holds at the edge.
+struct SignalGap {
+    const char *name;
+    std::int64_t milliseconds;
+    bool endsAtOnce;
+};
+
+std::ostream &operator<<(std::ostream &out, const SignalGap &g)
+{
+    return out << g.name;
+}
+
+const SignalGap signalGaps[] = {
+    {"TogetherInOneTurn", 0, false},
+    {"ATerminalsTwoSighups", 2, false},
+    {"JustWithin", ONE_REQUEST_WITHIN_MS - 1, false},
+    {"AtTheEdge", ONE_REQUEST_WITHIN_MS, true},
+    {"ASecondLater", 1000, true},
+    {"AMinuteLater", 60000, true},
+};
+
+class SecondQuitSignal : public ::testing::TestWithParam<SignalGap>
+{
+};
+
+TEST_P(SecondQuitSignal, EndsAtOnceOnlyWhenItIsAnotherRequest)
+{
+    EXPECT_EQ(quitSignalEndsAtOnce(GetParam().milliseconds), GetParam().endsAtOnce);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, SecondQuitSignal, ::testing::ValuesIn(signalGaps), CaseName());
+
+struct HandlerBefore {
+    const char *name;
+    void (*handler)(int);
+    int flags;
+    bool takenOver;
+};
+
+std::ostream &operator<<(std::ostream &out, const HandlerBefore &h)
+{
+    return out << h.name;
+}
+
+const HandlerBefore handlersBefore[] = {
+    {"Default", SIG_DFL, 0, true},
+    {"Ignored", SIG_IGN, 0, false},
+    {"AHandler", callersHandler, 0, false},
+    {"AHandlerTakingSignalInformation", callersHandler, SA_SIGINFO, false},
+    {"AHandlerRestartingCalls", callersHandler, SA_RESTART, false},
+};
+
+class SignalHandledBefore : public ::testing::TestWithParam<HandlerBefore>
+{
+};
+
+TEST_P(SignalHandledBefore, IsTakenOverOnlyFromItsDefault)
+{
+    struct sigaction before {
+    };
+    before.sa_handler = GetParam().handler;
+    before.sa_flags = GetParam().flags;
+    EXPECT_EQ(takesOverSignal(before), GetParam().takenOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, SignalHandledBefore, ::testing::ValuesIn(handlersBefore),
+                         CaseName());
 
 // A closed pipe ends nothing: the loop goes on drawing until it is asked to quit.
 TEST_F(DispatchDeathTest, SigpipeIsIgnored)

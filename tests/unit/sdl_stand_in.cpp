@@ -245,8 +245,6 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
         note("SDL_SetHint(\"%s\", \"%s\")", hint, value);
     else
         note("SDL_SetHint(\"%s\", NULL)", hint);
-    if (!value && script.hintRefusesNoValue)
-        return SDL_FALSE;
     const int slot = hintSlot(hint);
     hintHasValue[slot] = value != nullptr;
     std::snprintf(hintValues[slot], HINT_LENGTH, "%s", value ? value : "");
@@ -256,6 +254,9 @@ SDL_bool SDL_SetHint(const char *hint, const char *value)
 SDL_bool SDL_SetHintWithPriority(const char *hint, const char *value, SDL_HintPriority priority)
 {
     note("SDL_SetHintWithPriority(\"%s\", \"%s\", %d)", hint, value, static_cast<int>(priority));
+    const int slot = hintSlot(hint);
+    hintHasValue[slot] = value != nullptr;
+    std::snprintf(hintValues[slot], HINT_LENGTH, "%s", value ? value : "");
     return SDL_TRUE;
 }
 
@@ -436,7 +437,18 @@ void SDL_MaximizeWindow(SDL_Window *target)
 void SDL_RestoreWindow(SDL_Window *target)
 {
     note("SDL_RestoreWindow(%s)", name(target));
-    script.windowFlags &= ~SDL_WINDOW_MAXIMIZED;
+    script.windowFlags &= ~(SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED);
+}
+void SDL_MinimizeWindow(SDL_Window *target)
+{
+    note("SDL_MinimizeWindow(%s)", name(target));
+    script.windowFlags |= SDL_WINDOW_MINIMIZED;
+}
+
+// The clock is the test's to set; reading it is not a request, and is not written down.
+Uint64 SDL_GetTicks64(void)
+{
+    return script.ticks;
 }
 
 int SDL_GetNumDisplayModes(int displayIndex)

@@ -19,8 +19,8 @@ struct Script {
     const char *error = "stand-in error";
     const char *videoDriver = "x11";
     const char *videoDriverHint = nullptr;
-    // As SDL before 2.24: SDL_SetHint with no value fails and leaves the hint as it was.
-    bool hintRefusesNoValue = false;
+    // SDL's milliseconds since it started, as SDL_GetTicks64 tells them.
+    Uint64 ticks = 0;
     // The renderer's flags as SDL_GetRendererInfo tells them: vertical sync granted.
     Uint32 rendererFlags =
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE;
@@ -66,7 +66,7 @@ void queueEmptyPoll();
 // SDL holds the size a size change reports from when it queues the event.
 void holdSizeOf(const SDL_Event &event);
 
-// The value SDL holds for a hint the program set with SDL_SetHint, or NULL for none.
+// The value SDL holds for a hint the program set, or NULL for none.
 const char *hintValue(const char *name);
 
 // The calls since the last reset or clearCalls, one line each: "SDL_ShowWindow(window)".

@@ -32,10 +32,6 @@ const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
 const char *const WHICH_DRIVER = "SDL_GetCurrentVideoDriver()";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
-// Exclusive fullscreen is kept through a focus loss from the switch until the window shows it
-// has the focus.
-const char *const HOLD_FULLSCREEN = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\")";
-const char *const END_HOLD = "SDL_SetHint(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"\")";
 const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
 const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
@@ -128,9 +124,9 @@ const Transition transitions[] = {
     {DESKTOP,   F, {}, DESKTOP},
     {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
-    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
     {EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
     {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
@@ -141,11 +137,11 @@ const Transition transitions[] = {
     {WINDOWED,  PAGE_UP, {}, WINDOWED},
     {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
     {DESKTOP,   PAGE_UP, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
     {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
     {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
     {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
     // The window manager's maximize and restore change the mode and call nothing
     {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
     {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
@@ -160,7 +156,7 @@ const Transition transitions[] = {
     {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
     {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
     {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
-    {WINDOWED,  E, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {WINDOWED,  E, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
 };
 // clang-format on
 
@@ -498,140 +494,19 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
     press(E.event);
     EXPECT_THAT(standIn::calls(),
                 ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                            SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
+                            SET_MODE_0, EXCLUSIVE_FULLSCREEN));
     // The window manager has moved the fullscreen window to the other display, as a person can.
     standIn::script.windowDisplayIndex = 1;
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
-                ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
+                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
                             LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, SET_MODE_1,
-                            HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
+                            EXCLUSIVE_FULLSCREEN));
 }
-
-// A window manager may take the focus away and give it back while it switches (metacity does),
-// and SDL would minimize the exclusive fullscreen window asked for: it is told to keep it from
-// the switch until the window shows that it has the focus: the focus coming back, a key press or
-// a mouse button in it. Then it minimizes again on focus loss, so that leaving the window, or a
-// window popping up over it, brings the desktop mode back.
-struct FocusHold {
-    const char *name;
-    std::vector<NamedEvent> before; // after E: none of them shows that the window has the focus
-    NamedEvent ending;
-    Calls callsOfTheEnding;
-    bool heldAfter; // the event switched to exclusive fullscreen again
-};
-
-std::ostream &operator<<(std::ostream &out, const FocusHold &h)
-{
-    return out << h.name;
-}
-
-const SDL_Event TAB_HELD = [] {
-    SDL_Event held = keyDown(SDL_SCANCODE_TAB);
-    held.key.repeat = 1;
-    return held;
-}();
-
-const SDL_Event MOUSE_BUTTON = [] {
-    SDL_Event button{};
-    button.button.type = SDL_MOUSEBUTTONDOWN;
-    button.button.button = SDL_BUTTON_LEFT;
-    button.button.state = SDL_PRESSED;
-    return button;
-}();
-
-const NamedEvent FOCUS_LOST = {"FocusLost", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)};
-const NamedEvent FOCUS_GAINED = {"FocusGained", standIn::windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)};
-const NamedEvent NOT_THE_FOCUS[] = {
-    FOCUS_LOST,
-    {"TabRepeat", TAB_HELD},
-    {"KeyUp", standIn::keyUp(SDL_SCANCODE_X)},
-    {"MouseMotion", standIn::mouseMotion(10, 10)},
-    {"Exposed", standIn::windowEvent(SDL_WINDOWEVENT_EXPOSED)},
-};
-
-const FocusHold focusHolds[] = {
-    {"FocusGainedAfterTheWindowManagerTookIt",
-     {std::begin(NOT_THE_FOCUS), std::end(NOT_THE_FOCUS)},
-     FOCUS_GAINED,
-     {END_HOLD},
-     false},
-    {"FocusGained", {}, FOCUS_GAINED, {END_HOLD}, false},
-    {"MouseButton", {FOCUS_LOST}, {"MouseButton", MOUSE_BUTTON}, {END_HOLD}, false},
-    {"KeyThatDoesNothing", {}, {"X", keyDown(SDL_SCANCODE_X)}, {END_HOLD}, false},
-    {"W",
-     {FOCUS_LOST},
-     W,
-     {END_HOLD, FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE},
-     false},
-    {"PageDownSwitchesAgain",
-     {},
-     PAGE_DOWN,
-     {END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN,
-      WHICH_DISPLAY, SET_MODE_1, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN},
-     true},
-};
-
-class FullscreenHold : public WindowModes, public ::testing::WithParamInterface<FocusHold>
-{
-};
-
-TEST_P(FullscreenHold, LastsFromTheSwitchUntilTheWindowShowsItHasTheFocus)
-{
-    press(E.event);
-    ASSERT_THAT(standIn::calls(), ::testing::Contains(HOLD_FULLSCREEN));
-    standIn::clearCalls();
-    for (const NamedEvent &event : GetParam().before)
-        press(event.event);
-    EXPECT_THAT(standIn::calls(), IsEmpty()) << "the hold ended before the window had the focus";
-    press(GetParam().ending.event);
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(GetParam().callsOfTheEnding));
-    standIn::clearCalls();
-    press(FOCUS_GAINED.event);
-    press(keyDown(SDL_SCANCODE_X));
-    if (GetParam().heldAfter)
-        EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD));
-    else
-        EXPECT_THAT(standIn::calls(), IsEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FullscreenHold, ::testing::ValuesIn(focusHolds), CaseName());
-
-// Whatever SDL the program runs on, the end of the hold gives SDL its default back, so that the
-// window minimizes on focus loss again: SDL before 2.24 refuses a hint with no value and would
-// keep "0" for the rest of the run.
-struct HintRule {
-    const char *name;
-    bool refusesNoValue;
-};
-
-std::ostream &operator<<(std::ostream &out, const HintRule &r)
-{
-    return out << r.name;
-}
-
-const HintRule hintRules[] = {{"Sdl2_0_18To2_0_22", true}, {"Sdl2_24AndLater", false}};
-
-class FullscreenHoldOn : public WindowModes, public ::testing::WithParamInterface<HintRule>
-{
-};
-
-TEST_P(FullscreenHoldOn, EndsWithSdlsDefault)
-{
-    standIn::script.hintRefusesNoValue = GetParam().refusesNoValue;
-    press(E.event);
-    ASSERT_STREQ(standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS), "0");
-    press(FOCUS_GAINED.event);
-    const char *value = standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
-    EXPECT_TRUE(value == nullptr || *value == '\0')
-        << "SDL holds \"" << value << "\" for minimize on focus loss";
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, FullscreenHoldOn, ::testing::ValuesIn(hintRules), CaseName());
 
 // Where SDL refuses exclusive fullscreen (RandR refused the mode), the mode follows what SDL
-// did: the window is as it was left on the way, with no hold, and the next E asks again.
+// did: the window is as it was left on the way, and the next E asks again.
 struct RefusedSwitch {
     const char *name;
     WindowMode from;
@@ -664,9 +539,6 @@ TEST_P(RefusedExclusiveFullscreen, LeavesTheModeAsSdlLeftTheWindow)
     standIn::script.exclusiveFullscreenRefused = true;
     deliver(r.input.event);
     EXPECT_EQ(appState.windowMode, r.after);
-    EXPECT_FALSE(appState.fullscreenHeldOnFocusLoss);
-    const char *hold = standIn::hintValue(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
-    EXPECT_TRUE(hold == nullptr || *hold == '\0') << "SDL holds \"" << hold << "\"";
     standIn::script.exclusiveFullscreenRefused = false;
     standIn::clearCalls();
     deliver(E.event);
@@ -685,14 +557,13 @@ TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
     press(E.event);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(END_HOLD, COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
+    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
     EXPECT_EQ(appState.displayModeIndex, 1u);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
     EXPECT_THAT(standIn::calls(),
                 ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
-                            LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, HOLD_FULLSCREEN,
-                            EXCLUSIVE_FULLSCREEN));
+                            LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 // E from a window maximized on another display: the restore is still on its way when the window
@@ -736,8 +607,7 @@ TEST_P(LateMoveOntoDisplay0, IsAskedForAgainUntilSdlHoldsTheWindowThere)
     press(E.event);
     Calls expected = {FLAGS, RESTORE};
     expected.insert(expected.end(), m.moves.begin(), m.moves.end());
-    expected.insert(expected.end(),
-                    {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN});
+    expected.insert(expected.end(), {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
     EXPECT_THAT(standIn::calls(), ElementsAreArray(expected));
 }
 
@@ -747,7 +617,7 @@ TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                                              SET_MODE_0, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
+                                              SET_MODE_0, EXCLUSIVE_FULLSCREEN));
 }
 
 // The chosen display mode survives leaving exclusive fullscreen and comes back with E.
@@ -761,7 +631,7 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
     EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, ASK_LAYOUT,
-                                              SET_MODE_2, HOLD_FULLSCREEN, EXCLUSIVE_FULLSCREEN));
+                                              SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 struct Step {
