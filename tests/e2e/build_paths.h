@@ -16,6 +16,7 @@ extern const char *const VALGRIND_SUPPRESSIONS;
 extern const char *const WAYLAND_INPUT_PATH;
 extern const char *const MUTTER_INPUT_PATH;
 extern const char *const XWAYLAND_PROBE_PATH;
+extern const char *const PRELOADED_HANDLER_PATH; // a signal handler loaded before the program
 extern const char *const WM_RESULTS_DIR;
 extern const char *const WAYLAND_RESULTS_DIR;
 extern const char *const XWAYLAND_RESULTS_DIR;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/extensions/Xrandr.h>
+
+#include <cmath>
+
 namespace e2e
 {
 namespace
@@ -52,6 +56,62 @@ TEST_F(DisplayModesOnXorg, PageDownStepsThroughTheModesAndEComesBackToTheChosenO
     EXPECT_TRUE(showsMode(2));
 }
 
+// The refresh rate of the screen's mode, to the nearest hertz, as RandR tells it.
+int screenRefreshRate(XSession &x)
+{
+    ::Display *display = x.display();
+    XRRScreenResources *resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources)
+        return 0;
+    RRMode current = None;
+    for (int c = 0; c < resources->ncrtc && current == None; ++c) {
+        XRRCrtcInfo *crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+        if (crtc)
+            current = crtc->mode;
+        if (crtc)
+            XRRFreeCrtcInfo(crtc);
+    }
+    int rate = 0;
+    for (int m = 0; m < resources->nmode; ++m) {
+        const XRRModeInfo &mode = resources->modes[m];
+        if (mode.id == current && mode.hTotal > 0 && mode.vTotal > 0)
+            rate = static_cast<int>(std::lround(static_cast<double>(mode.dotClock) /
+                                                (static_cast<double>(mode.hTotal) * mode.vTotal)));
+    }
+    XRRFreeScreenResources(resources);
+    return rate;
+}
+
+// The dummy server offers 1280 × 720 at 60 Hz and at 50 Hz (and 1024 × 768 at 70 and 60): Page
+// Down from the first size at two rates reaches its other rate, which the screen shows by its
+// rate alone, and Page Up comes back.
+TEST_F(DisplayModesOnXorg, PageDownBetweenTwoRatesOfOneSizeSwitchesTheRate)
+{
+    size_t first = 0;
+    while (first + 1 < modes.size() &&
+           !(modes[first].w == modes[first + 1].w && modes[first].h == modes[first + 1].h))
+        ++first;
+    ASSERT_LT(first + 1, modes.size()) << "the dummy server offers no size at two rates";
+    x.pressKey("e");
+    ASSERT_TRUE(showsMode(0));
+    for (size_t i = 1; i <= first; ++i) {
+        x.pressKey("Next");
+        ASSERT_TRUE(showsMode(i));
+    }
+    int rate = 0;
+    ASSERT_TRUE(waitUntil([&] { return (rate = screenRefreshRate(x)) == 60; }))
+        << "the screen runs at " << rate << " Hz";
+    x.pressKey("Next");
+    EXPECT_TRUE(waitUntil([&] { return (rate = screenRefreshRate(x)) == 50; }))
+        << "the screen runs at " << rate << " Hz";
+    EXPECT_TRUE(showsMode(first + 1));
+    x.pressKey("Prior");
+    EXPECT_TRUE(waitUntil([&] { return (rate = screenRefreshRate(x)) == 60; }))
+        << "the screen runs at " << rate << " Hz";
+    EXPECT_TRUE(showsMode(first));
+}
+
 TEST_F(DisplayModesOnXorg, PageUpAtTheFirstModeAndAHeldPageDownMoveOneStepAtMost)
 {
     x.pressKey("e");
@@ -69,11 +129,8 @@ TEST_F(DisplayModesOnXorg, PageUpAtTheFirstModeAndAHeldPageDownMoveOneStepAtMost
     }));
 }
 
-// The window keeps fullscreen through the focus changes of its own switch, and no longer: once
-// the user has pressed a key in it, switching to another program minimizes it, and the desktop
-// gets its mode back. The key is Tab, twice, so that the switch away comes after the program
-// has taken the key, as a person's would: SDL reads a key press and a focus change that arrive
-// together in one go, and decides on minimizing before the program sees the key.
+// Switching to another program after using this one in exclusive fullscreen minimizes it, and
+// the desktop gets its mode back.
 TEST_F(DisplayModesOnXorg, SwitchingToAnotherProgramGivesTheDesktopItsModeBack)
 {
     x.pressKey("e");

@@ -14,7 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace e2e
 {
@@ -57,16 +62,17 @@ enum class Shows {
 
 // What a person does to the monitors while the program runs.
 enum class Change {
-    NoChange,                // a key instead
-    SwitchOnDisplay1,        // DUMMY1 at SAME_MODE, right of the screen
-    SwitchOffDisplay1,       // DUMMY1 off
-    SwitchOffDisplay0,       // the output of display 0 off
-    MovePrimary,             // DUMMY1 becomes the primary output
-    SwitchOnSmallerDisplay1, // DUMMY1 at SMALL_MODE, right of the screen
-    WithdrawMode,            // display 0 no longer offers the row's modeWithdrawn
-    ClickInTheWindow,        // the left mouse button, in the middle of the window
-    AnotherWindowTakesFocus, // another program's window pops up and takes the focus
-    Terminate,               // SIGTERM, where no key reaches the program
+    NoChange,                       // a key instead
+    SwitchOnDisplay1,               // DUMMY1 at SAME_MODE, right of the screen
+    SwitchOffDisplay1,              // DUMMY1 off
+    SwitchOffDisplay0,              // the output of display 0 off
+    MovePrimary,                    // DUMMY1 becomes the primary output
+    SwitchOnSmallerDisplay1,        // DUMMY1 at SMALL_MODE, right of the screen
+    SwitchOnSmallerDisplay1Beneath, // DUMMY1 at SMALL_MODE, below the screen
+    WithdrawMode,                   // display 0 no longer offers the row's modeWithdrawn
+    ClickInTheWindow,               // the left mouse button, in the middle of the window
+    AnotherWindowTakesFocus,        // another program's window pops up and takes the focus
+    Terminate,                      // SIGTERM, where no key reaches the program
 };
 
 struct Step {
@@ -229,9 +235,8 @@ const Row rows[] = {
      false,
      false,
      WITHDRAWN_MODE},
-    // Another window taking the focus after a click into the switched window, with no key
-    // pressed since the switch, as a mouse-only user does: the window minimizes and the desktop
-    // mode comes back.
+    // Another window taking the focus after a click into the switched window, as a mouse-only
+    // user does: the window minimizes and the desktop mode comes back.
     {"AnotherWindowTakesTheFocusAfterAClickInEAtAnotherMode",
      Start::OnDisplay0,
      NO_SECOND_MONITOR,
@@ -239,6 +244,27 @@ const Row rows[] = {
       {"Next", Shows::ExclusiveFullscreen, 1},
       {"Next", Shows::ExclusiveFullscreen, 2},
       change(Change::ClickInTheWindow, Shows::Running),
+      change(Change::AnotherWindowTakesFocus, Shows::MinimizedAtDesktop),
+      change(Change::Terminate, Shows::Exit)}},
+    // Another window taking the focus right after the switch, before any key or click, and not
+    // giving it back: once the window manager has had its time to give the focus back, the
+    // window minimizes and the desktop mode comes back.
+    {"AnotherWindowTakesTheFocusRightAfterEAtAnotherMode",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      change(Change::AnotherWindowTakesFocus, Shows::MinimizedAtDesktop),
+      change(Change::Terminate, Shows::Exit)}},
+    // The same after a monitor is plugged in beneath display 0 at a smaller mode: the screen is
+    // too short for the desktop mode, and the minimize makes room for it first.
+    {"AnotherWindowTakesTheFocusAfterAMonitorIsSwitchedOnBeneathInEAtAnotherMode",
+     Start::OnDisplay0,
+     NO_SECOND_MONITOR,
+     {{"e", Shows::ExclusiveFullscreen, 0},
+      {"Next", Shows::ExclusiveFullscreen, 1},
+      {"x", Shows::Running},
+      change(Change::SwitchOnSmallerDisplay1Beneath),
       change(Change::AnotherWindowTakesFocus, Shows::MinimizedAtDesktop),
       change(Change::Terminate, Shows::Exit)}},
     {"Display1SwitchedOffInEAtAnotherMode",
@@ -416,8 +442,8 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
                               layoutWithDisplay0At(width, height));
     }
 
-    // What a person does to the monitors; the layout it leaves is the one to come back to, with
-    // display 0 at its desktop mode.
+    // What a person does to the monitors, or to the program; the layout a change of the monitors
+    // leaves is the one to come back to, with display 0 at its desktop mode.
     void apply(Change what)
     {
         switch (what) {
@@ -438,6 +464,9 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
         case Change::SwitchOnSmallerDisplay1:
             x.addMonitor("DUMMY1", SMALL_MODE.width, SMALL_MODE.height);
             break;
+        case Change::SwitchOnSmallerDisplay1Beneath:
+            x.addMonitor("DUMMY1", SMALL_MODE.width, SMALL_MODE.height, Side::Beneath);
+            break;
         case Change::WithdrawMode:
             x.withdrawMode(display0Output.c_str(), GetParam().modeWithdrawn.width,
                            GetParam().modeWithdrawn.height);
@@ -446,14 +475,14 @@ class TwoMonitors : public ::testing::TestWithParam<Row>
             const Rect client = x.clientRect();
             x.warpMouseTo(client.x + client.w / 2, client.y + client.h / 2);
             x.click();
-            break;
+            return;
         }
         case Change::AnotherWindowTakesFocus:
             x.focusAnotherWindow();
-            break;
+            return;
         case Change::Terminate:
             x.terminateProgram();
-            break;
+            return;
         }
         expectedLayout = x.monitors();
         expectedLayout = layoutWithDisplay0At(DESKTOP_WIDTH, DESKTOP_HEIGHT);
@@ -550,11 +579,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, TwoMonitors, ::testing::ValuesIn(rows),
 
 // The signals that end a process, each in exclusive fullscreen at another mode or with the
 // pointer confined: the program ends as closing the window does, with status 0, display 0 at its
-// desktop mode and the pointer free. SIGPIPE ends nothing, nor does a signal the caller ignores
-// (nohup, a script's background job). A second signal while the X server does not answer, and
-// SDL waits on it, ends the process at once by the signal's default.
+// desktop mode and the pointer free; so it does when two come milliseconds apart, which is one
+// request sent twice (systemd's SIGTERM and SIGHUP, the kernel's and the shell's SIGHUP as the
+// terminal the program runs in is closed). SIGPIPE ends nothing, nor does a signal the caller
+// ignores (nohup, a script's background job), nor one a library loaded before the program
+// handles (a profiler's). A second signal a second after the first, while the X server does not
+// answer and SDL waits on it, ends the process at once by the signal's default.
 enum class Before { EThenPageDown, TabOn };
-enum class Sent { Once, IgnoredByTheCaller, TwiceWhileTheServerIsStopped };
+enum class Sent {
+    Once,
+    IgnoredByTheCaller,
+    HandledByAPreloadedLibrary,
+    TwiceMillisecondsApart,
+    TerminalClosed, // the terminal's hangup, then the shell's SIGHUP
+    TwiceWhileTheServerIsStopped,
+};
 
 struct SignalCase {
     const char *name;
@@ -562,6 +601,7 @@ struct SignalCase {
     Before before;
     Sent sent = Sent::Once;
     bool ends = true;
+    int secondSignal = 0; // sent milliseconds after the first, where the row sends two
 };
 
 std::ostream &operator<<(std::ostream &out, const SignalCase &c)
@@ -591,6 +631,13 @@ const SignalCase signalCases[] = {
     {"SighupIgnoredByTheCallerInE", SIGHUP, Before::EThenPageDown, Sent::IgnoredByTheCaller, false},
     {"SigquitIgnoredByTheCallerInE", SIGQUIT, Before::EThenPageDown, Sent::IgnoredByTheCaller,
      false},
+    {"SigprofHandledByAPreloadedProfilerInE", SIGPROF, Before::EThenPageDown,
+     Sent::HandledByAPreloadedLibrary, false},
+    {"SigtermTwiceMillisecondsApartInE", SIGTERM, Before::EThenPageDown,
+     Sent::TwiceMillisecondsApart, true, SIGTERM},
+    {"SigtermThenSighupMillisecondsApartInE", SIGTERM, Before::EThenPageDown,
+     Sent::TwiceMillisecondsApart, true, SIGHUP},
+    {"TerminalClosedInE", SIGHUP, Before::EThenPageDown, Sent::TerminalClosed, true, SIGHUP},
     {"SighupTwiceWhileTheServerIsStopped", SIGHUP, Before::TabOn,
      Sent::TwiceWhileTheServerIsStopped},
     {"SigtermTwiceWhileTheServerIsStopped", SIGTERM, Before::TabOn,
@@ -618,22 +665,71 @@ bool signalPending(pid_t pid, int signalNumber)
     return false;
 }
 
+// The program as started in a terminal: a pseudo-terminal whose session the program leads, the
+// terminal its controlling one, as the shell in a terminal runs it in the foreground. Closing
+// the terminal's side (the master) hangs the program's side up, and the kernel sends it SIGHUP;
+// the master is closed on exec, so that no server or program the session starts holds it open.
+class Terminal
+{
+  public:
+    Terminal() : master_(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC))
+    {
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0)
+            throw std::runtime_error("no pseudo-terminal to be had");
+        programSide_ = ptsname(master_);
+    }
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+    ~Terminal() { close(); }
+
+    std::vector<std::string> commandRunning(const std::string &program) const
+    {
+        return {"/bin/sh", "-c", "exec setsid --ctty \"$0\" <\"$1\"", program, programSide_};
+    }
+
+    void close()
+    {
+        if (master_ >= 0)
+            ::close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_;
+    std::string programSide_;
+};
+
 class QuitSignals : public ::testing::TestWithParam<SignalCase>
 {
+  protected:
+    // Waits until the program has taken the signal, so that a second one is not merged into it.
+    void waitForDelivery(int signalNumber)
+    {
+        EXPECT_TRUE(waitUntil([&] { return !signalPending(x.programPid(), signalNumber); }))
+            << "the signal is never delivered";
+    }
+
+    XSession x;
 };
 
 TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
 {
     const SignalCase &c = GetParam();
-    XSession x;
     x.startServer(Server::XorgDummy);
     x.addMonitor("DUMMY1", OTHER_MODE.width, OTHER_MODE.height);
     const std::vector<Monitor> layoutBefore = x.monitors();
     const std::vector<ModeSize> modes = sdlDisplayModes(x.displayName());
     ASSERT_GE(modes.size(), 2u);
     x.startWindowManager();
+    Terminal terminal;
+    const std::string handlerMarks = x.logDir() + "/preloaded-handler-marks";
     if (c.sent == Sent::IgnoredByTheCaller)
         x.launchProgram(commandIgnoring(c.signalNumber));
+    else if (c.sent == Sent::HandledByAPreloadedLibrary)
+        x.launchProgram({programUnderTest()}, {std::string("LD_PRELOAD=") + PRELOADED_HANDLER_PATH,
+                                               "PRELOADED_HANDLER_MARKS=" + handlerMarks});
+    else if (c.sent == Sent::TerminalClosed)
+        x.launchProgram(terminal.commandRunning(programUnderTest()));
     else
         x.launchProgram();
     ASSERT_TRUE(isCentredDefaultWindow(x, DISPLAY_0));
@@ -657,8 +753,9 @@ TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
     if (c.sent == Sent::TwiceWhileTheServerIsStopped) {
         x.pauseServer();
         x.signalProgram(c.signalNumber);
-        EXPECT_TRUE(waitUntil([&] { return !signalPending(x.programPid(), c.signalNumber); }))
-            << "the first signal is never delivered";
+        waitForDelivery(c.signalNumber);
+        // As a person tries again when the first did nothing: no longer the same request.
+        std::this_thread::sleep_for(1s);
         x.signalProgram(c.signalNumber);
         const bool ended = waitUntil([&] { return !x.programRunning(); });
         x.resumeServer();
@@ -671,10 +768,21 @@ TEST_P(QuitSignals, EndTheProgramAsClosingTheWindowDoes)
             << "the pointer is still held";
         return;
     }
-    x.signalProgram(c.signalNumber);
+    if (c.sent == Sent::TerminalClosed)
+        terminal.close();
+    else
+        x.signalProgram(c.signalNumber);
+    if (c.secondSignal != 0) {
+        waitForDelivery(c.signalNumber);
+        x.signalProgram(c.secondSignal);
+    }
     if (!c.ends) {
         EXPECT_TRUE(holdsThroughout([&] { return x.programRunning(); }))
             << "the program ended on the signal";
+        if (c.sent == Sent::HandledByAPreloadedLibrary) {
+            EXPECT_TRUE(waitUntil([&] { return readFile(handlerMarks).size() == 1; }))
+                << "the preloaded library's handler did not get the signal";
+        }
         if (x.programRunning())
             x.pressKey("Escape");
     }

@@ -566,6 +566,47 @@ TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
                             LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
+// A mode of the same size as the one in use, at another refresh rate or pixel format, is another
+// mode: Page Down switches to it.
+struct TwinMode {
+    const char *name;
+    int refreshRate;
+    Uint32 format;
+    const char *setTwin;
+};
+
+std::ostream &operator<<(std::ostream &out, const TwinMode &t)
+{
+    return out << t.name;
+}
+
+const TwinMode twinModes[] = {
+    {"AnotherRefreshRate", 50, SDL_PIXELFORMAT_RGB888,
+     "SDL_SetWindowDisplayMode(window, 1920x1080@50)"},
+    {"AnotherPixelFormat", 60, SDL_PIXELFORMAT_RGB565,
+     "SDL_SetWindowDisplayMode(window, 1920x1080@60)"},
+};
+
+class PageDownToATwin : public WindowModes, public ::testing::WithParamInterface<TwinMode>
+{
+};
+
+TEST_P(PageDownToATwin, SwitchesToIt)
+{
+    standIn::script.displayModes[1] = standIn::script.displayModes[0];
+    standIn::script.displayModes[1].refresh_rate = GetParam().refreshRate;
+    standIn::script.displayModes[1].format = GetParam().format;
+    press(E.event);
+    standIn::clearCalls();
+    press(PAGE_DOWN.event);
+    EXPECT_THAT(standIn::calls(),
+                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
+                            LEAVE_FULLSCREEN, WHICH_DISPLAY, GetParam().setTwin,
+                            EXCLUSIVE_FULLSCREEN));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageDownToATwin, ::testing::ValuesIn(twinModes), CaseName());
+
 // E from a window maximized on another display: the restore is still on its way when the window
 // is moved, and SDL may take its steps for the window's place. The move is asked for again until
 // SDL holds the window on display 0, a bounded number of times.
