@@ -27,7 +27,7 @@
 
 constexpr int DISPLAY_INDEX = 0;
 
-// Xwayland names its RandR outputs XWAYLAND0, XWAYLAND1, … (it has no extension to ask).
+// Xwayland 22 names its RandR outputs XWAYLAND0, XWAYLAND1, … and has no extension to ask.
 constexpr const char XWAYLAND_OUTPUT_PREFIX[] = "XWAYLAND";
 
 // An Xlib error handler is handed nothing of the program's: what it needs is kept here, with
@@ -80,20 +80,29 @@ static Display *x11Display()
     return info.info.x11.display;
 }
 
+// Newer Xwayland (24.1) names its outputs after the compositor's connectors (HEADLESS-1 on sway,
+// Meta-0 on mutter, Virtual-0 on KWin), as a real server may, but has the XWAYLAND extension.
+bool isXwaylandServer(const char *firstOutputName, bool hasXwaylandExtension)
+{
+    return hasXwaylandExtension ||
+           (firstOutputName && std::strncmp(firstOutputName, XWAYLAND_OUTPUT_PREFIX,
+                                            sizeof XWAYLAND_OUTPUT_PREFIX - 1) == 0);
+}
+
 static bool isXwayland(Display *display)
 {
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    const bool extension = XQueryExtension(display, "XWAYLAND", &opcode, &firstEvent, &firstError);
     XRRScreenResources *resources =
         XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
-    if (!resources)
-        return false;
-    XRROutputInfo *info = resources->noutput > 0
+    XRROutputInfo *info = resources && resources->noutput > 0
                               ? XRRGetOutputInfo(display, resources, resources->outputs[0])
                               : nullptr;
-    const bool xwayland = info && std::strncmp(info->name, XWAYLAND_OUTPUT_PREFIX,
-                                               sizeof XWAYLAND_OUTPUT_PREFIX - 1) == 0;
+    const bool xwayland = isXwaylandServer(info ? info->name : nullptr, extension);
     if (info)
         XRRFreeOutputInfo(info);
-    XRRFreeScreenResources(resources);
+    if (resources)
+        XRRFreeScreenResources(resources);
     return xwayland;
 }
 

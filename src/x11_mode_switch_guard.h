@@ -50,6 +50,10 @@ bool xwaylandStretches(int windowWidth, int windowHeight, const SDL_DisplayMode 
 // reckons it from an interlaced or double-scanned mode.
 bool isSdlsRefreshRate(double frameRate, bool interlaced, bool doubleScanned, int sdlRate);
 
+// Whether the X server is Xwayland, from the name of its first RandR output (null where it has
+// none) and whether it has the XWAYLAND extension.
+bool isXwaylandServer(const char *firstOutputName, bool hasXwaylandExtension);
+
 // Whether an X error is SDL asking after the window manager's frame when that is already gone
 // (Xlib's request and error codes), which the program carries on from.
 bool x11ErrorIsAFrameGone(int requestCode, int errorCode);

@@ -1,6 +1,6 @@
 // Which display modes SDL's X11 switch can take display 0 to and back without moving any
 // monitor off the screen: the rule reckoned on layouts of two monitors, on a real X server and
-// under Xwayland.
+// under Xwayland, and which server is Xwayland.
 #include "x11_mode_switch_guard.h"
 
 #include "program_test.h"
@@ -361,6 +361,52 @@ TEST_P(BarrierPastTheScreenError, IsPassedOverOnlyForTheHoldsBarriers)
 
 INSTANTIATE_TEST_SUITE_P(Cases, BarrierPastTheScreenError, ::testing::ValuesIn(barrierErrorCases),
                          CaseName());
+
+// Which X server is Xwayland, where every mode is let through. Xwayland 22.1 (Debian 12) has no
+// XWAYLAND extension and names its outputs XWAYLAND0, …; 24.1 (Debian 13) has the extension and
+// names them after the compositor's connectors, as a real server, also in a virtual machine, may.
+struct ServerCase {
+    const char *name;
+    const char *firstOutputName; // null: the server has no output
+    bool xwaylandExtension;
+    bool xwayland;
+};
+
+std::ostream &operator<<(std::ostream &out, const ServerCase &c)
+{
+    return out << c.name << " (first output " << (c.firstOutputName ? c.firstOutputName : "none")
+               << (c.xwaylandExtension ? ", XWAYLAND extension)" : ", no extension)");
+}
+
+const ServerCase serverCases[] = {
+    {"Xwayland22", "XWAYLAND0", false, true},
+    {"Xwayland22SecondOutputFirst", "XWAYLAND1", false, true},
+    {"Xwayland24OnSwayLabwcOrCage", "HEADLESS-1", true, true},
+    {"Xwayland24OnMutter", "Meta-0", true, true},
+    {"Xwayland24OnKWin", "Virtual-0", true, true},
+    {"Xwayland24OnWeston", "headless", true, true},
+    {"Xwayland24OnAMonitor", "DP-1", true, true},
+    {"XwaylandExtensionWithoutOutputs", nullptr, true, true},
+    {"XorgDummyDriver", "DUMMY0", false, false},
+    {"XorgOnAMonitor", "HDMI-1", false, false},
+    {"XorgInAVirtualMachine", "Virtual-1", false, false},
+    {"XorgWithAHeadlessConnectorsName", "HEADLESS-1", false, false},
+    {"Xvfb", "screen", false, false},
+    {"EmptyName", "", false, false},
+    {"NoOutputsAtAll", nullptr, false, false},
+};
+
+class XwaylandServer : public ::testing::TestWithParam<ServerCase>
+{
+};
+
+TEST_P(XwaylandServer, IsToldByItsExtensionOrXwayland22sOutputNames)
+{
+    const ServerCase &c = GetParam();
+    EXPECT_EQ(isXwaylandServer(c.firstOutputName, c.xwaylandExtension), c.xwayland);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XwaylandServer, ::testing::ValuesIn(serverCases), CaseName());
 
 // Xwayland stretches a fullscreen window of the emulated mode's size over the output (mutter gives
 // it that size); a window left at the output's size (KWin, sway) or any other is shown as drawn.
