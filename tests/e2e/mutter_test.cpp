@@ -368,8 +368,20 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
             seen = "the corner dragged 600 left and 500 up: " + seen;
             std::string back;
             resizeByTheCorner(400, 375);
-            if (problem.empty() && !settle(looked, back, orElse).empty())
-                problem = "dragged back by 400 × 375: " + back;
+            if (problem.empty()) {
+                bool dragged = settle(looked, back, orElse).empty();
+                // Right after its resize to the minimum, mutter at times takes no drag of the
+                // corner at all (often with SDL 2.0.20, once in ten walks with 2.32.4): a window
+                // left at the minimum is dragged again, as a person would.
+                const Rect left = dragged ? Rect{} : m.clientRect();
+                if (left.w == 400 && left.h == 225) {
+                    resizeByTheCorner(400, 375);
+                    dragged = settle(looked, back, orElse).empty();
+                    back = "dragged twice: " + back;
+                }
+                if (!dragged)
+                    problem = "dragged back by 400 × 375: " + back;
+            }
         } else if (step.want == Want::Held) {
             problem = holdProblem(seen);
         } else if (step.want == Want::Free) {
