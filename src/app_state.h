@@ -12,6 +12,8 @@ constexpr int CANVAS_HEIGHT = 225;
 constexpr int DEFAULT_WINDOW_WIDTH = 800;
 constexpr int DEFAULT_WINDOW_HEIGHT = 600;
 constexpr const char *WINDOW_TITLE = "Window modes demo";
+// The display whose modes exclusive fullscreen steps through, wherever the window stands.
+constexpr int DISPLAY_INDEX = 0;
 
 enum class WindowMode {
     Windowed = 0,
@@ -19,6 +21,10 @@ enum class WindowMode {
     DesktopFullscreen = 2,
     ExclusiveFullscreen = 3
 };
+
+// What SDL draws the window through, told once at start-up. NoDisplay: SDL's drivers that draw
+// nowhere.
+enum class DisplayServer { NoDisplay = 0, X11, Xwayland, Wayland, Other };
 
 // Each field says what it holds and which unit writes it; every unit may read every field.
 struct AppState {
@@ -43,9 +49,7 @@ struct AppState {
                                         // not wait in its place; event_loop, at start-up
     bool mouseConfined;                 // whether Tab holds the pointer in the canvas;
                                         // mouse_confinement
-    bool displayModesEmulated;          // whether SDL emulates exclusive fullscreen's display modes
-                                        // by stretching the window's drawing over the whole display
-                                        // (Wayland); event_loop, at start-up
+    DisplayServer displayServer;        // what SDL draws through; display_server, at start-up
     std::uint64_t exclusiveSwitchTicks; // SDL's milliseconds at the last switch of display 0's
                                         // mode for the window: the program's own (E, Page Up,
                                         // Page Down) or SDL's on a restore; focus_loss

@@ -3,7 +3,7 @@
 #include "content_rect.h"
 
 #include "app_state.h"
-#include "x11_mode_switch_guard.h"
+#include "display_server.h"
 
 #include <cmath>
 
@@ -43,31 +43,6 @@ static SDL_Rect contentRectStretchedFrom(int drawnWidth, int drawnHeight, int sc
     const int top = roundToNearest(onScreen.y * drawnPerScreenY);
     const int bottom = roundToNearest((onScreen.y + onScreen.h) * drawnPerScreenY);
     return SDL_Rect{left, top, right - left, bottom - top};
-}
-
-// On Wayland SDL emulates exclusive fullscreen's display modes: the window takes the mode's size,
-// and the compositor stretches its drawing over the whole display, which keeps its own mode (SDL
-// never switches it, so it is still the display's current mode). Xwayland emulates them for SDL
-// the same way, where the compositor gives the window the mode's size. Elsewhere, and where the
-// window keeps the output's size, the screen shows the window as drawn, and the size is 0 × 0, as
-// it is where SDL cannot tell the display's mode.
-static void screenStretchedOver(int &screenWidth, int &screenHeight)
-{
-    screenWidth = screenHeight = 0;
-    if (!appState.displayModesEmulated)
-        return;
-    const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
-    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN)
-        return;
-    if (x11DisplayModesEmulated()) {
-        if (!xwaylandStretchesWindow(screenWidth, screenHeight))
-            screenWidth = screenHeight = 0;
-        return;
-    }
-    SDL_DisplayMode screen{};
-    SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(appState.mainWindow), &screen);
-    screenWidth = screen.w;
-    screenHeight = screen.h;
 }
 
 // The output size is asked for at each change, not taken from the window's: on a scaled display

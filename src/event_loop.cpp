@@ -3,16 +3,15 @@
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "display_server.h"
 #include "focus_loss.h"
 #include "frame.h"
 #include "mouse_confinement.h"
 #include "quit_signals.h"
 #include "window_modes.h"
-#include "x11_mode_switch_guard.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 AppState appState{};
 
@@ -52,10 +51,8 @@ static void initialiseVideo()
             abandonStartUp("no display to open a window on", nullptr);
         abandonStartUp("cannot initialise SDL", SDL_GetError());
     }
-    if (videoDriverAskedFor())
-        return;
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+    readDisplayServer();
+    if (appState.displayServer == DisplayServer::NoDisplay && !videoDriverAskedFor())
         abandonStartUp("no display to open a window on", nullptr);
 }
 
@@ -87,7 +84,7 @@ void startUp()
                          SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!appState.mainWindow)
         abandonStartUp("cannot create the window", SDL_GetError());
-    guardX11ModeSwitches();
+    settleDisplayServer();
     appState.mainRenderer = SDL_CreateRenderer(
         appState.mainWindow, -1,
         SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
@@ -110,10 +107,8 @@ void startUp()
     // Again once shown on Wayland: SDL 2.26 does not tell a compositor a hidden window's minimum.
     // Nowhere else: on X11, SDL asks for the size it holds again with it, which undoes a size or
     // place the window manager has given the shown window in the meantime.
-    const bool onWayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
-    if (onWayland)
+    if (appState.displayServer == DisplayServer::Wayland)
         SDL_SetWindowMinimumSize(appState.mainWindow, CANVAS_WIDTH, CANVAS_HEIGHT);
-    appState.displayModesEmulated = onWayland || x11DisplayModesEmulated();
 
     // SDL reports changes of the size it holds for the window, and it has held the default size
     // since the window was created: the content rectangle starts from that size, and from the
@@ -225,7 +220,7 @@ void shutDown()
 {
     releaseMouseConfinement();
     if (appState.windowMode == WindowMode::ExclusiveFullscreen)
-        makeRoomForX11DesktopMode();
+        makeRoomForDesktopMode();
     SDL_DestroyTexture(appState.canvas);
     SDL_DestroyRenderer(appState.mainRenderer);
     SDL_DestroyWindow(appState.mainWindow);

@@ -8,7 +8,7 @@
 #include "focus_loss.h"
 
 #include "app_state.h"
-#include "x11_mode_switch_guard.h"
+#include "display_server.h"
 
 void keepSdlFromMinimizingOnFocusLoss()
 {
@@ -27,7 +27,7 @@ void noteDisplayModeSwitch()
 // stays as it is, as SDL leaves it on Wayland.
 static bool inSwitchedExclusiveFullscreen()
 {
-    if (appState.windowMode != WindowMode::ExclusiveFullscreen || appState.displayModesEmulated)
+    if (appState.windowMode != WindowMode::ExclusiveFullscreen || displayModesEmulated())
         return false;
     const Uint32 flags = SDL_GetWindowFlags(appState.mainWindow);
     return (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN &&
@@ -43,7 +43,7 @@ static bool withinFocusReturnWait()
 static void minimizeForTheDesktopMode()
 {
     appState.focusLossPending = false;
-    makeRoomForX11DesktopMode();
+    makeRoomForDesktopMode();
     SDL_MinimizeWindow(appState.mainWindow);
 }
 

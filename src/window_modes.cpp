@@ -6,15 +6,12 @@
 
 #include "app_state.h"
 #include "content_rect.h"
+#include "display_server.h"
 #include "focus_loss.h"
 #include "mouse_confinement.h"
-#include "x11_mode_switch_guard.h"
 
 #include <cstdint>
-#include <cstring>
 
-// The display whose modes exclusive fullscreen steps through, wherever the window stands.
-constexpr int DISPLAY_INDEX = 0;
 // A restore from maximized reaches SDL on X11 in one or two steps; the move follows them.
 constexpr int MOVE_REQUESTS_AT_MOST = 4;
 
@@ -41,7 +38,7 @@ static bool exclusiveFullscreen(Uint32 flags)
 static void leaveFullscreen(Uint32 flags)
 {
     if (exclusiveFullscreen(flags))
-        makeRoomForX11DesktopMode();
+        makeRoomForDesktopMode();
     if (flags & SDL_WINDOW_FULLSCREEN)
         SDL_SetWindowFullscreen(appState.mainWindow, 0);
 }
@@ -56,7 +53,7 @@ static void leaveFullscreen(Uint32 flags)
 // and KWin keep it at the output's size, and only their answer to entering fullscreen tells SDL.
 static void leaveFullscreenForAnotherMode(Uint32 flags)
 {
-    if (!appState.displayModesEmulated || x11DisplayModesEmulated())
+    if (appState.displayServer != DisplayServer::Wayland)
         leaveFullscreen(flags);
     else if (exclusiveFullscreen(flags))
         SDL_SetWindowFullscreen(appState.mainWindow, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -89,7 +86,7 @@ static void readChosenDisplayMode()
 {
     SDL_GetDisplayMode(DISPLAY_INDEX, static_cast<int>(appState.displayModeIndex),
                        &appState.displayMode);
-    if (!x11DisplayModeKeepsLayout(appState.displayMode))
+    if (!displayModeKeepsLayout(appState.displayMode))
         SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &appState.displayMode);
 }
 
@@ -122,7 +119,7 @@ static void switchToChosenDisplayMode()
 // window's own size, or W from there), and then no size change comes to say so.
 static void followTheStretch()
 {
-    if (!appState.displayModesEmulated)
+    if (!displayModesEmulated())
         return;
     int width = 0, height = 0;
     SDL_GetWindowSize(appState.mainWindow, &width, &height);
@@ -157,7 +154,7 @@ void enterMaximized()
     leaveFullscreen(flags);
     resetWindowGeometry();
     followTheStretch();
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0)
+    if (appState.displayServer == DisplayServer::Wayland)
         appState.maximizePending = true;
     else
         SDL_MaximizeWindow(appState.mainWindow);

@@ -271,7 +271,7 @@ class EmulatedModeContentRect : public ::testing::TestWithParam<EmulatedCase>
 TEST_P(EmulatedModeContentRect, DrawsTheCanvasSoThatItIs16By9OnTheScreen)
 {
     const EmulatedCase &c = GetParam();
-    appState.displayModesEmulated = c.emulated;
+    appState.displayServer = c.emulated ? DisplayServer::Wayland : DisplayServer::X11;
     standIn::script.windowFlags = c.flags;
     standIn::script.desktopMode.w = c.screenWidth;
     standIn::script.desktopMode.h = c.screenHeight;
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatedModeContentRect, ::testing::ValuesIn(emu
 // (a scaled display), the canvas is drawn for the output's pixels and held in window units.
 TEST_F(EmulatedModeContentRect, DrawsInOutputPixelsAndHoldsThePointerInWindowUnits)
 {
-    appState.displayModesEmulated = true;
+    appState.displayServer = DisplayServer::Wayland;
     standIn::script.windowFlags = SDL_WINDOW_FULLSCREEN;
     standIn::script.desktopMode.w = 1920;
     standIn::script.desktopMode.h = 1200;
@@ -312,7 +312,7 @@ TEST(EmulatedModeSweep, EveryModeShowsTheCanvasWithinAPixelOfTheScreensLetterbox
     resetProgram();
     appState.mainWindow = standIn::window;
     appState.mainRenderer = standIn::renderer;
-    appState.displayModesEmulated = true;
+    appState.displayServer = DisplayServer::Wayland;
     standIn::script.windowFlags = SDL_WINDOW_FULLSCREEN;
     int failures = 0;
     for (const Screen &screen : screens) {

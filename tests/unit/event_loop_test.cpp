@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -46,11 +47,12 @@ class StartUp : public ::testing::Test
 
 // Created at its default size, so that Wayland does not take a 1 × 1 first picture as the
 // window's size. On Wayland the minimum is set again once shown, when SDL hands it to the
-// compositor; on X11 it is not, since SDL would ask for 800 × 600 again with it.
+// compositor; on X11 it is not, since SDL would ask for 800 × 600 again with it. The display
+// server is told from SDL's driver once, at start-up.
 struct StartUpCase {
     const char *driver;
     std::vector<std::string> afterShowing;
-    std::vector<std::string> afterOutputSize;
+    DisplayServer server;
 };
 
 std::ostream &operator<<(std::ostream &out, const StartUpCase &c)
@@ -71,29 +73,26 @@ TEST_P(StartUpOn, CreatesTheWindowHiddenThenSizesPlacesLimitsAndShowsIt)
         "SDL_SetHintWithPriority(\"SDL_VIDEO_WAYLAND_SCALE_TO_DISPLAY\", \"0\", 2)",
         "SDL_SetHintWithPriority(\"SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS\", \"0\", 2)",
         "SDL_Init(0x20)",
-        "SDL_GetHint(\"SDL_VIDEODRIVER\")",
-        "SDL_GetCurrentVideoDriver()",
         "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x2028)",
-        "SDL_GetWindowWMInfo(window)",
         "SDL_CreateRenderer(window, -1, 0xe)",
         "SDL_CreateTexture(renderer, 0x16762004, 2, 400, 225)",
-        "SDL_GetRendererInfo(renderer)",
         "SDL_SetWindowSize(window, 800, 600)",
         "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)",
         "SDL_SetWindowMinimumSize(window, 400, 225)",
-        "SDL_ShowWindow(window)",
-        "SDL_GetCurrentVideoDriver()"};
+        "SDL_ShowWindow(window)"};
     expected.insert(expected.end(), GetParam().afterShowing.begin(), GetParam().afterShowing.end());
-    expected.push_back("SDL_GetRendererOutputSize(renderer)");
-    expected.insert(expected.end(), GetParam().afterOutputSize.begin(),
-                    GetParam().afterOutputSize.end());
-    EXPECT_EQ(standIn::calls(), expected);
+    EXPECT_EQ(standIn::requests(), expected);
+    EXPECT_EQ(appState.displayServer, GetParam().server);
+    const std::vector<std::string> calls = standIn::calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "SDL_GetCurrentVideoDriver()"), 1);
 }
 
+// The stand-in's X server is none SDL can tell Xwayland by (it has no X11 connection).
 const StartUpCase startUpCases[] = {
-    {"x11", {}, {}},
-    // Only where SDL emulates display modes does the rectangle depend on the window's flags.
-    {"wayland", {"SDL_SetWindowMinimumSize(window, 400, 225)"}, {"SDL_GetWindowFlags(window)"}},
+    {"x11", {}, DisplayServer::X11},
+    {"wayland", {"SDL_SetWindowMinimumSize(window, 400, 225)"}, DisplayServer::Wayland},
+    {"windows", {}, DisplayServer::Other},
+    {"KMSDRM", {}, DisplayServer::Other},
 };
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StartUpOn, ::testing::ValuesIn(startUpCases),
@@ -179,10 +178,10 @@ const FailureCase failureCases[] = {
      "SDL_Init(0x20)\nSDL_GetHint(\"SDL_VIDEODRIVER\")\nSDL_GetError()\nSDL_Quit()\n"},
     {"OffscreenDriver", [](standIn::Script &s) { s.videoDriver = "offscreen"; },
      "window-modes-demo: no display to open a window on",
-     "SDL_GetCurrentVideoDriver()\nSDL_Quit()\n"},
+     "SDL_GetCurrentVideoDriver()\nSDL_GetHint(\"SDL_VIDEODRIVER\")\nSDL_Quit()\n"},
     {"DummyDriver", [](standIn::Script &s) { s.videoDriver = "dummy"; },
      "window-modes-demo: no display to open a window on",
-     "SDL_GetCurrentVideoDriver()\nSDL_Quit()\n"},
+     "SDL_GetCurrentVideoDriver()\nSDL_GetHint(\"SDL_VIDEODRIVER\")\nSDL_Quit()\n"},
     {"WindowFails", [](standIn::Script &s) { s.windowFails = true; },
      "window-modes-demo: cannot create the window: stand-in error",
      "SDL_CreateWindow(\"Window modes demo\", 0, 0, 800, 600, 0x2028)\nSDL_GetError()\n"

@@ -48,7 +48,7 @@ struct FocusCase {
     SDL_Scancode start; // the key that starts the session at START
     std::vector<Moment> moments;
     std::vector<size_t> minimizedAt; // the moments at which the window is minimized
-    bool modesEmulated = false;      // Wayland or Xwayland
+    DisplayServer server = DisplayServer::X11;
 };
 
 std::ostream &operator<<(std::ostream &out, const FocusCase &c)
@@ -121,11 +121,16 @@ const FocusCase focusCases[] = {
      {}},
     {"TakenInANormalWindow", SDL_SCANCODE_W, {{WAIT, Happens::FocusLost}}, {}},
     // Where the modes are emulated the desktop keeps its mode: nothing to give back.
-    {"TakenWellAfterTheSwitchWhereModesAreEmulated",
+    {"TakenWellAfterTheSwitchOnWayland",
      SDL_SCANCODE_E,
      {{WAIT, Happens::FocusLost}, {2 * WAIT, Happens::LoopTurn}},
      {},
-     true},
+     DisplayServer::Wayland},
+    {"TakenWellAfterTheSwitchUnderXwayland",
+     SDL_SCANCODE_E,
+     {{WAIT, Happens::FocusLost}, {2 * WAIT, Happens::LoopTurn}},
+     {},
+     DisplayServer::Xwayland},
 };
 
 class FocusLoss : public StartedProgram, public ::testing::WithParamInterface<FocusCase>
@@ -173,7 +178,7 @@ TEST_P(FocusLoss, MinimizesOnlyWhereTheFocusIsNotGivenBackSoonAfterASwitch)
     const FocusCase &c = GetParam();
     deliver(standIn::sizeChanged(800, 600));
     standIn::script.numDisplayModes = 3;
-    appState.displayModesEmulated = c.modesEmulated;
+    appState.displayServer = c.server;
     standIn::script.ticks = START;
     deliver(keyDown(c.start));
     std::vector<size_t> minimizedAt;

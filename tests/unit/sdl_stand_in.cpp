@@ -132,6 +132,15 @@ std::vector<std::string> calls()
     return lines;
 }
 
+std::vector<std::string> requests()
+{
+    std::vector<std::string> lines;
+    for (const std::string &line : calls())
+        if (line.rfind("SDL_Get", 0) != 0)
+            lines.push_back(line);
+    return lines;
+}
+
 void clearCalls()
 {
     recorded = 0;

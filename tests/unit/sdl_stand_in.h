@@ -72,6 +72,9 @@ const char *hintValue(const char *name);
 // The calls since the last reset or clearCalls, one line each: "SDL_ShowWindow(window)".
 std::vector<std::string> calls();
 void clearCalls();
+// The same without SDL's answers to questions (SDL_Get…): what the program asked SDL to do to the
+// window, the renderer and the display, which is its behaviour; the questions on the way are not.
+std::vector<std::string> requests();
 // Calls made since the last reset or clearCalls, also those past the record's capacity.
 long callCount();
 

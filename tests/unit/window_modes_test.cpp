@@ -22,30 +22,18 @@ using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using Calls = std::vector<std::string>;
 
-// The calls, as the stand-in records them.
-const char *const FLAGS = "SDL_GetWindowFlags(window)";
+// The requests, as the stand-in records them.
 const char *const LEAVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0)";
 const char *const RESTORE = "SDL_RestoreWindow(window)";
 const char *const SIZE_800_600 = "SDL_SetWindowSize(window, 800, 600)";
 const char *const CENTRE = "SDL_SetWindowPosition(window, 0x2fff0000, 0x2fff0000)";
 const char *const MAXIMIZE = "SDL_MaximizeWindow(window)";
-const char *const WHICH_DRIVER = "SDL_GetCurrentVideoDriver()";
 const char *const DESKTOP_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1001)";
 const char *const EXCLUSIVE_FULLSCREEN = "SDL_SetWindowFullscreen(window, 0x1)";
-const char *const WHICH_DISPLAY = "SDL_GetWindowDisplayIndex(window)";
-const char *const SIZE_AS_SDL_HOLDS_IT = "SDL_GetWindowSize(window)";
 // Display 0's modes in the stand-in: 0 is 1920 × 1080, 1 is 1600 × 900, 2 is 1280 × 720.
-const char *const GET_MODE_0 = "SDL_GetDisplayMode(0, 0)";
-const char *const GET_MODE_1 = "SDL_GetDisplayMode(0, 1)";
-const char *const GET_MODE_2 = "SDL_GetDisplayMode(0, 2)";
 const char *const SET_MODE_0 = "SDL_SetWindowDisplayMode(window, 1920x1080@60)";
 const char *const SET_MODE_1 = "SDL_SetWindowDisplayMode(window, 1600x900@60)";
 const char *const SET_MODE_2 = "SDL_SetWindowDisplayMode(window, 1280x720@60)";
-const char *const COUNT_MODES = "SDL_GetNumDisplayModes(0)";
-// Whether the mode keeps the monitors' layout is asked of X11 only: the stand-in has none.
-const char *const ASK_LAYOUT = "SDL_GetWindowWMInfo(window)";
-// So is the room for display 0's desktop mode, before exclusive fullscreen is left.
-const char *const ROOM_FOR_DESKTOP_MODE = "SDL_GetWindowWMInfo(window)";
 
 // The flags SDL reports for a window that really is in the mode, beside the ones every shown
 // resizable OpenGL window has.
@@ -80,19 +68,35 @@ const WindowMode WINDOWED = WindowMode::Windowed, MAXIMIZED = WindowMode::Maximi
 
 // Every case starts with the rectangle of an 800 × 600 window, three display modes and the
 // second of them chosen, so that both Page keys can move. SDL reports the flags of a window in
-// the mode the case starts from, and the extra flags beside them.
+// the mode the case starts from, and the extra flags beside them. Listed: the requests to the
+// window, in order; the questions asked of SDL on the way are not behaviour.
 struct Transition {
+    DisplayServer server;
     WindowMode from;
     NamedEvent input;
-    Calls calls;
+    Calls requests;
     WindowMode to;
     Uint32 indexAfter = 1;
     Uint32 extraFlags = 0;
 };
 
+const char *serverName(DisplayServer server)
+{
+    switch (server) {
+    case DisplayServer::X11:
+        return "OnX11";
+    case DisplayServer::Xwayland:
+        return "UnderXwayland";
+    case DisplayServer::Wayland:
+        return "OnWayland";
+    default:
+        return "Elsewhere";
+    }
+}
+
 std::ostream &operator<<(std::ostream &out, const Transition &t)
 {
-    return out << t.input.name << " from " << modeName(t.from);
+    return out << t.input.name << " from " << modeName(t.from) << " " << serverName(t.server);
 }
 
 std::string transitionName(const ::testing::TestParamInfo<Transition> &info)
@@ -103,60 +107,87 @@ std::string transitionName(const ::testing::TestParamInfo<Transition> &info)
         name += "AndMaximized";
     if (t.extraFlags & SDL_WINDOW_FULLSCREEN)
         name += "AndFullscreen";
-    return name;
+    return name + serverName(t.server);
 }
+
+const DisplayServer X11 = DisplayServer::X11, XWAYLAND = DisplayServer::Xwayland,
+                    WAYLAND = DisplayServer::Wayland;
 
 // clang-format off
 const Transition transitions[] = {
     // W
-    {WINDOWED,  W, {}, WINDOWED},
-    {MAXIMIZED, W, {FLAGS, RESTORE, SIZE_800_600, CENTRE}, WINDOWED},
-    {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
-    {EXCLUSIVE, W, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
+    {X11, WINDOWED,  W, {}, WINDOWED},
+    {X11, MAXIMIZED, W, {RESTORE, SIZE_800_600, CENTRE}, WINDOWED},
+    {X11, DESKTOP,   W, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
+    {X11, EXCLUSIVE, W, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
     // M: maximizes from the centred 800 × 600 window, without restoring first
-    {WINDOWED,  M, {FLAGS, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
-    {MAXIMIZED, M, {}, MAXIMIZED},
-    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
-    {EXCLUSIVE, M, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED},
+    {X11, WINDOWED,  M, {SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {X11, MAXIMIZED, M, {}, MAXIMIZED},
+    {X11, DESKTOP,   M, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {X11, EXCLUSIVE, M, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
     // F
-    {WINDOWED,  F, {FLAGS, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
-    {MAXIMIZED, F, {FLAGS, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
-    {DESKTOP,   F, {}, DESKTOP},
-    {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {X11, WINDOWED,  F, {SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {X11, MAXIMIZED, F, {RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {X11, DESKTOP,   F, {}, DESKTOP},
+    {X11, EXCLUSIVE, F, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
     // E: on display 0 the window keeps its size and place; the mode is set before fullscreen
-    {WINDOWED,  E, {FLAGS, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {MAXIMIZED, E, {FLAGS, RESTORE, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {DESKTOP,   E, {FLAGS, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
-    {EXCLUSIVE, E, {}, EXCLUSIVE},
+    {X11, WINDOWED,  E, {SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {X11, MAXIMIZED, E, {RESTORE, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {X11, DESKTOP,   E, {LEAVE_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {X11, EXCLUSIVE, E, {}, EXCLUSIVE},
     // A: only a normal window shrinks to the canvas
-    {WINDOWED,  A, {SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
-    {MAXIMIZED, A, {FLAGS}, MAXIMIZED},
-    {DESKTOP,   A, {}, DESKTOP},
-    {EXCLUSIVE, A, {}, EXCLUSIVE},
+    {X11, WINDOWED,  A, {"SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
+    {X11, MAXIMIZED, A, {}, MAXIMIZED},
+    {X11, DESKTOP,   A, {}, DESKTOP},
+    {X11, EXCLUSIVE, A, {}, EXCLUSIVE},
     // Page Up and Page Down: only in exclusive fullscreen, which is left and entered again
-    {WINDOWED,  PAGE_UP, {}, WINDOWED},
-    {MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
-    {DESKTOP,   PAGE_UP, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_UP, {GET_MODE_0, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
-    {WINDOWED,  PAGE_DOWN, {}, WINDOWED},
-    {MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
-    {DESKTOP,   PAGE_DOWN, {}, DESKTOP},
-    {EXCLUSIVE, PAGE_DOWN, {COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
-    // The window manager's maximize and restore change the mode and call nothing
-    {WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
-    {MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
-    {DESKTOP,   WM_MAXIMIZE, {}, MAXIMIZED},
-    {EXCLUSIVE, WM_MAXIMIZE, {}, MAXIMIZED},
-    {WINDOWED,  WM_RESTORE, {}, WINDOWED},
-    {MAXIMIZED, WM_RESTORE, {}, WINDOWED},
-    {DESKTOP,   WM_RESTORE, {}, DESKTOP},
-    {EXCLUSIVE, WM_RESTORE, {}, EXCLUSIVE},
+    {X11, WINDOWED,  PAGE_UP, {}, WINDOWED},
+    {X11, MAXIMIZED, PAGE_UP, {}, MAXIMIZED},
+    {X11, DESKTOP,   PAGE_UP, {}, DESKTOP},
+    {X11, EXCLUSIVE, PAGE_UP, {LEAVE_FULLSCREEN, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {X11, WINDOWED,  PAGE_DOWN, {}, WINDOWED},
+    {X11, MAXIMIZED, PAGE_DOWN, {}, MAXIMIZED},
+    {X11, DESKTOP,   PAGE_DOWN, {}, DESKTOP},
+    {X11, EXCLUSIVE, PAGE_DOWN, {LEAVE_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    // The window manager's maximize and restore change the mode and ask for nothing
+    {X11, WINDOWED,  WM_MAXIMIZE, {}, MAXIMIZED},
+    {X11, MAXIMIZED, WM_MAXIMIZE, {}, MAXIMIZED},
+    {X11, DESKTOP,   WM_MAXIMIZE, {}, MAXIMIZED},
+    {X11, EXCLUSIVE, WM_MAXIMIZE, {}, MAXIMIZED},
+    {X11, WINDOWED,  WM_RESTORE, {}, WINDOWED},
+    {X11, MAXIMIZED, WM_RESTORE, {}, WINDOWED},
+    {X11, DESKTOP,   WM_RESTORE, {}, DESKTOP},
+    {X11, EXCLUSIVE, WM_RESTORE, {}, EXCLUSIVE},
     // The flags, not the mode, decide what is left: a window both maximized and fullscreen
     // leaves both, and maximizing never restores first.
-    {DESKTOP,   W, {FLAGS, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
-    {EXCLUSIVE, F, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
-    {DESKTOP,   M, {FLAGS, LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, WHICH_DRIVER, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
-    {WINDOWED,  E, {FLAGS, ROOM_FOR_DESKTOP_MODE, LEAVE_FULLSCREEN, WHICH_DISPLAY, GET_MODE_1, ASK_LAYOUT, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {X11, DESKTOP,   W, {LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE}, WINDOWED, 1, SDL_WINDOW_MAXIMIZED},
+    {X11, EXCLUSIVE, F, {LEAVE_FULLSCREEN, RESTORE, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP, 1, SDL_WINDOW_MAXIMIZED},
+    {X11, DESKTOP,   M, {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED, 1, SDL_WINDOW_MAXIMIZED},
+    {X11, WINDOWED,  E, {LEAVE_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+
+    // Where SDL emulates the display modes (Wayland), a switch to another mode never leaves
+    // fullscreen: asking the compositor to unset fullscreen and set it again at once can leave
+    // the window normal (weston 10). The window passes through desktop fullscreen, which SDL
+    // switches in place. Keys that leave fullscreen for another mode still leave it. M waits for
+    // the next frame (below).
+    {WAYLAND, DESKTOP,   E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WAYLAND, WINDOWED,  E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WAYLAND, MAXIMIZED, E,         {RESTORE, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {WAYLAND, WINDOWED,  E,         {DESKTOP_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 1, SDL_WINDOW_FULLSCREEN},
+    {WAYLAND, EXCLUSIVE, PAGE_UP,   {DESKTOP_FULLSCREEN, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {WAYLAND, EXCLUSIVE, PAGE_DOWN, {DESKTOP_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {WAYLAND, EXCLUSIVE, W,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
+    {WAYLAND, EXCLUSIVE, F,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}, DESKTOP},
+    {WAYLAND, WINDOWED,  M,         {SIZE_800_600, CENTRE}, MAXIMIZED},
+
+    // Xwayland emulates the modes too, but a window switched in place takes the mode's size in
+    // SDL's eyes while sway and KWin keep it at the output's: it leaves fullscreen as on X11,
+    // and it is maximized at once.
+    {XWAYLAND, EXCLUSIVE, PAGE_DOWN, {LEAVE_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 2},
+    {XWAYLAND, EXCLUSIVE, PAGE_UP,   {LEAVE_FULLSCREEN, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE, 0},
+    {XWAYLAND, DESKTOP,   E,         {LEAVE_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, EXCLUSIVE},
+    {XWAYLAND, WINDOWED,  M,         {SIZE_800_600, CENTRE, MAXIMIZE}, MAXIMIZED},
+    {XWAYLAND, EXCLUSIVE, W,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}, WINDOWED},
 };
 // clang-format on
 
@@ -179,94 +210,24 @@ class WindowModes : public StartedProgram
     }
 };
 
-class StateMachine : public WindowModes, public ::testing::WithParamInterface<Transition>
+class Transitions : public WindowModes, public ::testing::WithParamInterface<Transition>
 {
 };
 
-TEST_P(StateMachine, MakesExactlyTheCallsOfTheTransition)
+TEST_P(Transitions, AskForExactlyTheRequestsOfTheTransition)
 {
     const Transition &t = GetParam();
+    appState.displayServer = t.server;
     appState.windowMode = t.from;
     appState.displayModeIndex = 1;
     standIn::script.windowFlags = flagsOf(t.from) | t.extraFlags;
     deliver(t.input.event);
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(t.calls));
+    EXPECT_THAT(standIn::requests(), ElementsAreArray(t.requests));
     EXPECT_EQ(appState.windowMode, t.to);
     EXPECT_EQ(appState.displayModeIndex, t.indexAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StateMachine, ::testing::ValuesIn(transitions), transitionName);
-
-// Where SDL emulates the display modes (Wayland), a switch to another mode never leaves
-// fullscreen: asking the compositor to unset fullscreen and set it again at once can leave the
-// window normal (weston 10). The window passes through desktop fullscreen, which SDL switches in
-// place. Keys that leave fullscreen for another mode still leave it. Listed: the requests to
-// the window, in order; what the stretched drawing reads back is tested above.
-struct RequestsOnWayland {
-    WindowMode from;
-    NamedEvent input;
-    Calls requests;
-    Uint32 indexAfter = 1;
-    Uint32 extraFlags = 0;
-};
-
-std::ostream &operator<<(std::ostream &out, const RequestsOnWayland &r)
-{
-    return out << r.input.name << " from " << modeName(r.from);
-}
-
-// clang-format off
-const RequestsOnWayland requestsOnWayland[] = {
-    {DESKTOP,   E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
-    {WINDOWED,  E,         {SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
-    {MAXIMIZED, E,         {RESTORE, SET_MODE_1, EXCLUSIVE_FULLSCREEN}},
-    {WINDOWED,  E,         {DESKTOP_FULLSCREEN, SET_MODE_1, EXCLUSIVE_FULLSCREEN}, 1, SDL_WINDOW_FULLSCREEN},
-    {EXCLUSIVE, PAGE_UP,   {DESKTOP_FULLSCREEN, SET_MODE_0, EXCLUSIVE_FULLSCREEN}, 0},
-    {EXCLUSIVE, PAGE_DOWN, {DESKTOP_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN}, 2},
-    {EXCLUSIVE, W,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE}},
-    {EXCLUSIVE, F,         {LEAVE_FULLSCREEN, SIZE_800_600, CENTRE, DESKTOP_FULLSCREEN}},
-};
-// clang-format on
-
-class ModeSwitchOnWayland : public WindowModes,
-                            public ::testing::WithParamInterface<RequestsOnWayland>
-{
-};
-
-bool isRequestToTheWindow(const std::string &call)
-{
-    const char *const requests[] = {"SDL_SetWindowFullscreen(", "SDL_SetWindowDisplayMode(",
-                                    "SDL_SetWindowSize(",       "SDL_SetWindowPosition(",
-                                    "SDL_RestoreWindow(",       "SDL_MaximizeWindow("};
-    for (const char *request : requests)
-        if (call.rfind(request, 0) == 0)
-            return true;
-    return false;
-}
-
-TEST_P(ModeSwitchOnWayland, StaysFullscreenOnTheWayToAnotherMode)
-{
-    const RequestsOnWayland &r = GetParam();
-    standIn::script.videoDriver = "wayland";
-    appState.displayModesEmulated = true;
-    appState.windowMode = r.from;
-    appState.displayModeIndex = 1;
-    standIn::script.windowFlags = flagsOf(r.from) | r.extraFlags;
-    deliver(r.input.event);
-    Calls requests;
-    for (const std::string &call : standIn::calls())
-        if (isRequestToTheWindow(call))
-            requests.push_back(call);
-    EXPECT_THAT(requests, ElementsAreArray(r.requests));
-    EXPECT_EQ(appState.displayModeIndex, r.indexAfter);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ModeSwitchOnWayland, ::testing::ValuesIn(requestsOnWayland),
-                         [](const ::testing::TestParamInfo<RequestsOnWayland> &info) {
-                             const RequestsOnWayland &r = info.param;
-                             return std::string(r.input.name) + "From" + modeName(r.from) +
-                                    (r.extraFlags ? "AndFullscreen" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Transitions, ::testing::ValuesIn(transitions), transitionName);
 
 // Modifiers are not looked at and a held key acts once.
 TEST_F(WindowModes, KeysActLikeTheBareKeyWithModifiersAndOnceWhenHeld)
@@ -302,7 +263,7 @@ TEST_F(WindowModes, TitleBarMaximizeIsFollowed)
     press(M.event);
     EXPECT_THAT(standIn::calls(), IsEmpty());
     press(W.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, RESTORE, SIZE_800_600, CENTRE));
+    EXPECT_THAT(standIn::requests(), ElementsAre(RESTORE, SIZE_800_600, CENTRE));
 }
 
 // On Wayland, M asks for the normal window's size and maximizes only after the next frame has
@@ -327,7 +288,7 @@ class MaximizeOnWayland : public WindowModes, public ::testing::WithParamInterfa
 TEST_P(MaximizeOnWayland, WaitsForTheFrameThatShowsTheNormalSize)
 {
     const MOnWayland &m = GetParam();
-    standIn::script.videoDriver = "wayland";
+    appState.displayServer = DisplayServer::Wayland;
     for (const NamedEvent &input : m.beforeTheFrame)
         press(input.event);
     EXPECT_THAT(standIn::calls(), ::testing::Not(::testing::Contains(MAXIMIZE)));
@@ -373,8 +334,7 @@ class StretchedOverTheDisplay : public WindowModes,
 TEST_P(StretchedOverTheDisplay, FollowsTheKeyWhenTheWindowKeepsItsSize)
 {
     const StretchCase &c = GetParam();
-    standIn::script.videoDriver = "wayland";
-    appState.displayModesEmulated = true;
+    appState.displayServer = DisplayServer::Wayland;
     standIn::script.desktopMode = {SDL_PIXELFORMAT_RGB888, 1920, 1200, 60, nullptr};
     standIn::script.displayModes[0] = standIn::script.desktopMode;
     standIn::script.displayModes[1] = {SDL_PIXELFORMAT_RGB888, 800, 600, 60, nullptr};
@@ -416,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StretchedOverTheDisplay, ::testing::ValuesIn(str
 struct AfterM {
     const char *name;
     Uint32 flagsWhenAPressed;
-    Calls calls;
+    Calls requests;
     WindowMode to;
 };
 
@@ -428,12 +388,9 @@ std::ostream &operator<<(std::ostream &out, const AfterM &c)
 const Uint32 NORMAL_WINDOW = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL;
 
 const AfterM afterM[] = {
-    {"MaximizeLeftUndone",
-     NORMAL_WINDOW,
-     {FLAGS, SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"},
-     WINDOWED},
-    {"Maximized", NORMAL_WINDOW | SDL_WINDOW_MAXIMIZED, {FLAGS}, MAXIMIZED},
-    {"StillLeavingFullscreen", NORMAL_WINDOW | SDL_WINDOW_FULLSCREEN_DESKTOP, {FLAGS}, MAXIMIZED},
+    {"MaximizeLeftUndone", NORMAL_WINDOW, {"SDL_SetWindowSize(window, 800, 450)"}, WINDOWED},
+    {"Maximized", NORMAL_WINDOW | SDL_WINDOW_MAXIMIZED, {}, MAXIMIZED},
+    {"StillLeavingFullscreen", NORMAL_WINDOW | SDL_WINDOW_FULLSCREEN_DESKTOP, {}, MAXIMIZED},
 };
 
 class AAfterM : public WindowModes, public ::testing::WithParamInterface<AfterM>
@@ -447,7 +404,7 @@ TEST_P(AAfterM, FitsOnlyAWindowThatIsNeitherMaximizedNorFullscreen)
     standIn::clearCalls();
     standIn::script.windowFlags = c.flagsWhenAPressed;
     deliver(A.event);
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(c.calls));
+    EXPECT_THAT(standIn::requests(), ElementsAreArray(c.requests));
     EXPECT_EQ(appState.windowMode, c.to);
 }
 
@@ -460,8 +417,7 @@ TEST_F(WindowModes, AFitsASettledWindowToItsContentRectangle)
     deliver(standIn::sizeChanged(1366, 900));
     standIn::clearCalls();
     press(A.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 1366, 768)"));
+    EXPECT_THAT(standIn::requests(), ElementsAre("SDL_SetWindowSize(window, 1366, 768)"));
     EXPECT_EQ(appState.windowMode, WindowMode::Windowed);
 }
 
@@ -478,8 +434,7 @@ TEST_F(WindowModes, ARightAfterAModeKeyFitsTheSizeThatKeyAskedFor)
         press(W.event);
         standIn::clearCalls();
         press(A.event);
-        EXPECT_THAT(standIn::calls(),
-                    ElementsAre(SIZE_AS_SDL_HOLDS_IT, "SDL_SetWindowSize(window, 800, 450)"))
+        EXPECT_THAT(standIn::requests(), ElementsAre("SDL_SetWindowSize(window, 800, 450)"))
             << "W then A after " << key.name;
     }
 }
@@ -492,17 +447,13 @@ TEST_F(WindowModes, EAndPageDownOnAnotherDisplayMoveTheWindowOntoDisplay0First)
 {
     standIn::script.windowDisplayIndex = 1;
     press(E.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(FLAGS, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                            SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(), ElementsAre(CENTRE, SET_MODE_0, EXCLUSIVE_FULLSCREEN));
     // The window manager has moved the fullscreen window to the other display, as a person can.
     standIn::script.windowDisplayIndex = 1;
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
-                            LEAVE_FULLSCREEN, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, SET_MODE_1,
-                            EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(),
+                ElementsAre(LEAVE_FULLSCREEN, CENTRE, SET_MODE_1, EXCLUSIVE_FULLSCREEN));
 }
 
 // Where SDL refuses exclusive fullscreen (RandR refused the mode), the mode follows what SDL
@@ -557,13 +508,12 @@ TEST_F(WindowModes, PageDownToTheModeInUseLeavesTheScreenAlone)
     press(E.event);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT));
+    EXPECT_THAT(standIn::requests(), IsEmpty());
     EXPECT_EQ(appState.displayModeIndex, 1u);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_2, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
-                            LEAVE_FULLSCREEN, WHICH_DISPLAY, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(),
+                ElementsAre(LEAVE_FULLSCREEN, SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 // A mode of the same size as the one in use, at another refresh rate or pixel format, is another
@@ -599,10 +549,8 @@ TEST_P(PageDownToATwin, SwitchesToIt)
     press(E.event);
     standIn::clearCalls();
     press(PAGE_DOWN.event);
-    EXPECT_THAT(standIn::calls(),
-                ElementsAre(COUNT_MODES, GET_MODE_1, ASK_LAYOUT, ROOM_FOR_DESKTOP_MODE,
-                            LEAVE_FULLSCREEN, WHICH_DISPLAY, GetParam().setTwin,
-                            EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(),
+                ElementsAre(LEAVE_FULLSCREEN, GetParam().setTwin, EXCLUSIVE_FULLSCREEN));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageDownToATwin, ::testing::ValuesIn(twinModes), CaseName());
@@ -622,16 +570,12 @@ std::ostream &operator<<(std::ostream &out, const LateMove &m)
 }
 
 const LateMove lateMoves[] = {
-    {"the move arrives first", 0, {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
-    {"a step of the restore overtakes it",
-     1,
-     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
-    {"two steps overtake it",
-     2,
-     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY}},
+    {"the move arrives first", 0, {CENTRE}},
+    {"a step of the restore overtakes it", 1, {CENTRE, CENTRE}},
+    {"two steps overtake it", 2, {CENTRE, CENTRE, CENTRE}},
     {"the window never arrives: four requests, then E goes on",
      INT_MAX,
-     {WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE, WHICH_DISPLAY, CENTRE}},
+     {CENTRE, CENTRE, CENTRE, CENTRE}},
 };
 
 class LateMoveOntoDisplay0 : public WindowModes, public ::testing::WithParamInterface<LateMove>
@@ -646,10 +590,10 @@ TEST_P(LateMoveOntoDisplay0, IsAskedForAgainUntilSdlHoldsTheWindowThere)
     standIn::script.positionRequestsOvertaken = m.positionRequestsOvertaken;
     standIn::clearCalls();
     press(E.event);
-    Calls expected = {FLAGS, RESTORE};
+    Calls expected = {RESTORE};
     expected.insert(expected.end(), m.moves.begin(), m.moves.end());
-    expected.insert(expected.end(), {GET_MODE_0, ASK_LAYOUT, SET_MODE_0, EXCLUSIVE_FULLSCREEN});
-    EXPECT_THAT(standIn::calls(), ElementsAreArray(expected));
+    expected.insert(expected.end(), {SET_MODE_0, EXCLUSIVE_FULLSCREEN});
+    EXPECT_THAT(standIn::requests(), ElementsAreArray(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LateMoveOntoDisplay0, ::testing::ValuesIn(lateMoves));
@@ -657,8 +601,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LateMoveOntoDisplay0, ::testing::ValuesIn(lateMo
 TEST_F(WindowModes, FirstExclusiveFullscreenUsesTheFirstDisplayMode)
 {
     press(E.event);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_0, ASK_LAYOUT,
-                                              SET_MODE_0, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(), ElementsAre(SET_MODE_0, EXCLUSIVE_FULLSCREEN));
 }
 
 // The chosen display mode survives leaving exclusive fullscreen and comes back with E.
@@ -671,8 +614,7 @@ TEST_F(WindowModes, ChosenDisplayModeComesBackAfterW)
     standIn::clearCalls();
     press(E.event);
     EXPECT_EQ(appState.displayModeIndex, 2u);
-    EXPECT_THAT(standIn::calls(), ElementsAre(FLAGS, WHICH_DISPLAY, GET_MODE_2, ASK_LAYOUT,
-                                              SET_MODE_2, EXCLUSIVE_FULLSCREEN));
+    EXPECT_THAT(standIn::requests(), ElementsAre(SET_MODE_2, EXCLUSIVE_FULLSCREEN));
 }
 
 struct Step {
@@ -713,8 +655,8 @@ TEST_P(DisplayModeStep, MovesWithinTheDisplaysModes)
     appState.displayModeIndex = s.indexBefore;
     press(s.input.event);
     EXPECT_EQ(appState.displayModeIndex, s.indexAfter);
-    const Calls calls = standIn::calls();
-    const bool applied = !calls.empty() && calls.back() == EXCLUSIVE_FULLSCREEN;
+    const Calls requests = standIn::requests();
+    const bool applied = !requests.empty() && requests.back() == EXCLUSIVE_FULLSCREEN;
     EXPECT_EQ(applied, s.indexAfter != s.indexBefore);
 }
 
