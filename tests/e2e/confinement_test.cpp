@@ -1,6 +1,7 @@
 // Tab on a real X server: the pointer, moved as a mouse moves it, stops at the canvas's edges
 // and moves freely after the second Tab. Without a window manager the program's window stands
 // exactly where the program placed it, so the canvas's place on the screen is known.
+#include "build_paths.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The fixtures' rule for tooling that fails to start (a server, a compositor, a bus, a screen
 // cast): one more try after undoing the first, whose logs are kept, and a failure of both that
 // says what failed each time. And a session's logs outlive a failing test.
-#include "x_session.h"
+#include "processes.h"
 
 #include <gtest/gtest.h>
 

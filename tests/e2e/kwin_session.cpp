@@ -2,6 +2,8 @@
 // it, the input client, KWin's scripting and its screenshots.
 #include "kwin_session.h"
 
+#include "build_paths.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>

@@ -4,8 +4,9 @@
 // (through its scripting) and the screen as KWin's screenshot captures it.
 #pragma once
 
+#include "geometry_and_waits.h"
+#include "processes.h"
 #include "wayland_session.h"
-#include "x_session.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,6 +4,7 @@
 // file, from which the compatibility matrix renders the Wayland table. Where SDL or KWin is at
 // fault the step is a known fault with its reason, keyed on the SDL the program really loads,
 // and the lane fails the day the fault is gone.
+#include "build_paths.h"
 #include "kwin_session.h"
 #include "wayland_walk.h"
 

@@ -5,6 +5,7 @@
 // the signals that ask a program to end. Whatever happens, exclusive fullscreen and its display
 // modes happen on display 0, no monitor is switched off or moved, and the program ends with
 // status 0 and every monitor as it was (or as the change left it).
+#include "build_paths.h"
 #include "sdl_display_modes.h"
 #include "x_session.h"
 

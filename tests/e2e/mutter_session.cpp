@@ -3,6 +3,7 @@
 // cast's frames.
 #include "mutter_session.h"
 
+#include "build_paths.h"
 #include "command_run.h"
 
 #include <fcntl.h>

@@ -3,6 +3,7 @@
 // the window's title bar there itself, through libdecor, since mutter draws none for Wayland
 // clients. The walk is the one every compositor's lane takes, step for step, and its outcomes go
 // to a results file from which scripts/compatibility-matrix renders the Wayland table.
+#include "build_paths.h"
 #include "command_run.h"
 #include "mutter_session.h"
 #include "wayland_walk.h"

@@ -3,6 +3,8 @@
 // source tests that SDL and not the system's. Built on sdl2-compat, it also runs on the SDL 3
 // installed beside it, which sdl2-compat loads at run time; the known faults of the tests are
 // keyed on what loadedSdlOf reads here.
+#include "build_paths.h"
+#include "loaded_sdl.h"
 #include "x_session.h"
 
 #include <SDL_version.h>

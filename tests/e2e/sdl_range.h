@@ -2,7 +2,7 @@
 // really loaded (loadedSdlOf), not the headers it was built with.
 #pragma once
 
-#include "x_session.h"
+#include "loaded_sdl.h"
 
 namespace e2e
 {

@@ -1,6 +1,7 @@
 // A long, seeded random session of a person at the keyboard and the window manager's
 // controls: the program stays alive, ends up where M then W put it, idles paced by vertical
 // sync, and exits cleanly. Run as built and as built with ASan and UBSan.
+#include "build_paths.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // client, sway's IPC and grim's screenshots.
 #include "wayland_session.h"
 
+#include "build_paths.h"
 #include "letterbox_reference.h"
 
 #include <fcntl.h>

@@ -4,9 +4,11 @@
 // screen as grim captures it.
 #pragma once
 
+#include "geometry_and_waits.h"
+#include "processes.h"
 #include "sdl_display_modes.h"
-#include "x_session.h"
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <sys/types.h>

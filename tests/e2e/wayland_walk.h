@@ -3,6 +3,7 @@
 // scripts/compatibility-matrix renders the Wayland tables of docs/compatibility.md.
 #pragma once
 
+#include "build_paths.h"
 #include "sdl_display_modes.h"
 
 #include <filesystem>

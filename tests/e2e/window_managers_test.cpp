@@ -4,6 +4,7 @@
 // result says so; where SDL or the window manager is at fault the step is a known fault with its
 // reason, and the test fails if the fault is gone. Each step's outcome goes to a results file,
 // from which scripts/compatibility-matrix renders docs/compatibility.md.
+#include "build_paths.h"
 #include "sdl_range.h"
 #include "x_session.h"
 

@@ -2,7 +2,7 @@
 // hands and eyes on them.
 #include "x_session.h"
 
-#include "letterbox_reference.h"
+#include "build_paths.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -12,158 +12,25 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
-extern char **environ;
-
 namespace e2e
 {
-
-std::ostream &operator<<(std::ostream &out, const Rect &r)
-{
-    return out << "{" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << "}";
-}
-
-std::ostream &operator<<(std::ostream &out, const Rgb &c)
-{
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
 
 std::ostream &operator<<(std::ostream &out, const Monitor &m)
 {
     return out << m.output << " " << m.area.w << "x" << m.area.h << "+" << m.area.x << "+"
                << m.area.y;
-}
-
-std::string programUnderTest()
-{
-    const char *other = std::getenv("E2E_PROGRAM");
-    return other && *other ? other : PROGRAM_PATH;
-}
-
-// SDL 2 names its library as libtool would: the minor version times 100 plus the patch, less the
-// interface age, then the interface age. libSDL2-2.0.so.0.3200.4 is SDL 2.32.4, and 2.0.x counts
-// from its patch alone: libSDL2-2.0.so.0.18.2 is SDL 2.0.20, libSDL2-2.0.so.0.18.0 SDL 2.0.18.
-int sdl2VersionOfLibrary(const std::string &fileName)
-{
-    int age = 0, interfaceAge = 0;
-    char end = 0;
-    if (std::sscanf(fileName.c_str(), "libSDL2-2.0.so.0.%d.%d%c", &age, &interfaceAge, &end) != 2)
-        return 0;
-    const int minorAndPatch = age + interfaceAge;
-    return versionNumber(2, minorAndPatch / 100, minorAndPatch % 100);
-}
-
-// libSDL3.so.0.2.10 is SDL 3.2.10.
-LoadedSdl loadedSdlOf(pid_t pid)
-{
-    LoadedSdl sdl;
-    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const std::string::size_type path = line.find('/');
-        if (path == std::string::npos)
-            continue;
-        const std::filesystem::path file = std::filesystem::weakly_canonical(line.substr(path));
-        const std::string name = file.filename();
-        int major = 0, minor = 0, patch = 0;
-        if (const int sdl2 = sdl2VersionOfLibrary(name))
-            sdl.sdl2 = sdl2;
-        else if (std::sscanf(name.c_str(), "libSDL3.so.%d.%d.%d", &major, &minor, &patch) == 3)
-            sdl.sdl3 = versionNumber(3, minor, patch);
-        else
-            continue;
-        sdl.libraries.insert(file);
-    }
-    return sdl;
-}
-
-std::string describe(const LoadedSdl &sdl)
-{
-    const auto dotted = [](int version) {
-        return std::to_string(version / 1000000) + '.' + std::to_string(version / 1000 % 1000) +
-               '.' + std::to_string(version % 1000);
-    };
-    if (sdl.sdl3 == 0)
-        return "SDL " + dotted(sdl.sdl2);
-    return "sdl2-compat " + dotted(sdl.sdl2) + " on SDL " + dotted(sdl.sdl3);
-}
-
-bool waitUntil(const std::function<bool()> &condition, Seconds deadline)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-Rect expectedCanvas(int width, int height)
-{
-    const ReferenceRect r = letterboxReference(width, height);
-    return Rect{r.x, r.y, r.w, r.h};
-}
-
-Rect canvasOnScreen(const Rect &client)
-{
-    const Rect inside = expectedCanvas(client.w, client.h);
-    return Rect{client.x + inside.x, client.y + inside.y, inside.w, inside.h};
-}
-
-void pushPointer(const std::function<void(int, int)> &moveBy,
-                 const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py)
-{
-    for (int step = 0; step < 20; ++step)
-        moveBy(dx, dy);
-    int lastX = -1, lastY = -1;
-    waitUntil([&] {
-        where(px, py);
-        const bool settled = px == lastX && py == lastY;
-        lastX = px;
-        lastY = py;
-        return settled;
-    });
-}
-
-std::string pointerHoldProblem(const Rect &c, const std::function<void(int, int)> &warpTo,
-                               const std::function<void(int, int)> &moveBy,
-                               const std::function<void(int &, int &)> &where)
-{
-    int px = 0, py = 0;
-    const auto push = [&](int dx, int dy) { pushPointer(moveBy, where, dx, dy, px, py); };
-    const bool held = waitUntil([&] {
-        warpTo(c.x + c.w / 2, c.y + c.h / 2);
-        push(0, -100);
-        return py == c.y;
-    });
-    std::ostringstream problem;
-    if (!held)
-        problem << "up stopped at " << py << ", not the canvas's top " << c.y << "; ";
-    push(-100, 0);
-    if (px != c.x)
-        problem << "left stopped at " << px << ", not " << c.x << "; ";
-    push(100, 0);
-    if (px != c.x + c.w - 1)
-        problem << "right stopped at " << px << ", not " << c.x + c.w - 1 << "; ";
-    push(0, 100);
-    if (py != c.y + c.h - 1)
-        problem << "down stopped at " << py << ", not " << c.y + c.h - 1 << "; ";
-    return problem.str();
 }
 
 ::testing::AssertionResult showsFullscreenMode(XSession &x, int width, int height)
@@ -179,11 +46,6 @@ std::string pointerHoldProblem(const Rect &c, const std::function<void(int, int)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "expected " << expected << ", but the screen is "
                                          << screen << " and the window " << client;
-}
-
-bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod)
-{
-    return !waitUntil([&] { return !condition(); }, quietPeriod);
 }
 
 ::testing::AssertionResult showsCanvasWhereItBelongs(XSession &x, Seconds deadline)
@@ -251,148 +113,6 @@ bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod
            << "window " << client << " with decorations " << decorations << " and state "
            << ::testing::PrintToString(x.windowState()) << ", expected 800 x 600 at " << left
            << ", " << top;
-}
-
-// ---- Processes ----
-
-// The environment of every process the fixture starts: the private display, and nothing that
-// could send SDL to another display or driver, or Wine to another prefix.
-std::vector<std::string> childEnvironment(const std::string &displayName,
-                                          const std::string &runtimeDir,
-                                          const std::vector<std::string> &extra)
-{
-    const auto nameOfVariable = [](const std::string &variable) {
-        return variable.substr(0, variable.find('='));
-    };
-    std::set<std::string> given;
-    for (const std::string &variable : extra)
-        given.insert(nameOfVariable(variable));
-    std::vector<std::string> result;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string variable = *entry;
-        const std::string name = nameOfVariable(variable);
-        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR" ||
-            name.rfind("SDL_", 0) == 0 || name.rfind("ASAN_", 0) == 0 ||
-            name.rfind("UBSAN_", 0) == 0 || name.rfind("WINE", 0) == 0 || given.count(name))
-            continue;
-        result.push_back(variable);
-    }
-    if (!displayName.empty())
-        result.push_back("DISPLAY=" + displayName);
-    result.push_back("XDG_RUNTIME_DIR=" + runtimeDir);
-    result.insert(result.end(), extra.begin(), extra.end());
-    return result;
-}
-
-pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-            const std::string &outputPath, int standardInput, bool ownProcessGroup)
-{
-    std::vector<char *> argv, envp;
-    for (const std::string &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string &e : environment)
-        envp.push_back(const_cast<char *>(e.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (standardInput >= 0)
-        posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (outputPath + ".out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (outputPath + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    if (ownProcessGroup) {
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-    }
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0)
-        throw std::runtime_error("cannot start " + arguments[0] + ": " + std::strerror(error));
-    return pid;
-}
-
-// Ends a process the fixture started, with its process group if it leads one: politely, then
-// for certain.
-bool ended(pid_t &pid)
-{
-    if (pid <= 0)
-        return true;
-    if (waitpid(pid, nullptr, WNOHANG) != pid)
-        return false;
-    pid = -1;
-    return true;
-}
-
-void stop(pid_t &pid)
-{
-    if (pid <= 0)
-        return;
-    const bool leadsGroup = getpgid(pid) == pid;
-    kill(leadsGroup ? -pid : pid, SIGTERM);
-    const bool ended = waitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 5s);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    if (leadsGroup)
-        kill(-pid, SIGKILL);
-    pid = -1;
-}
-
-std::string readFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &setUp,
-                       const std::function<void()> &undo)
-{
-    try {
-        setUp();
-        return;
-    } catch (const std::runtime_error &first) {
-        undo();
-        const std::filesystem::path kept = logDir + "/first-try";
-        std::filesystem::create_directories(kept);
-        for (const std::filesystem::directory_entry &entry :
-             std::filesystem::directory_iterator(logDir))
-            if (entry.is_regular_file())
-                std::filesystem::rename(entry.path(), kept / entry.path().filename());
-        std::fprintf(stderr, "set-up failed, trying once more: %s\n", first.what());
-        try {
-            setUp();
-        } catch (const std::runtime_error &second) {
-            throw std::runtime_error(std::string(second.what()) +
-                                     "\n(the first try failed too: " + first.what() + ")");
-        }
-    }
-}
-
-// A failure recorded, or an exception on its way out of the test body, which gtest records only
-// after the sessions made in the body have been destroyed.
-static bool testFailing()
-{
-    return ::testing::Test::HasFailure() || std::uncaught_exceptions() > 0;
-}
-
-void keepLogsIfFailing(const std::string &logDir)
-{
-    if (testFailing())
-        std::fprintf(stderr, "logs of the failed test kept in %s\n", logDir.c_str());
-    else
-        std::filesystem::remove_all(logDir);
 }
 
 // The program's window disappears when it exits; a query racing that must not end the test.
@@ -482,90 +202,6 @@ void XSession::startServerOnce(Server server)
         throw std::runtime_error("cannot connect to " + displayName_);
     XSetErrorHandler(ignoreXError);
     XAutoRepeatOn(display_);
-}
-
-// How each window manager is started and how to tell that it manages windows. Those that want
-// a D-Bus session get one of their own; all but openbox get a private home, so that no two
-// sessions share configuration or caches.
-struct WindowManagerLaunch {
-    WindowManager windowManager;
-    const char *name;
-    std::vector<std::string> command;
-    const char *configurationFile; // where the configuration goes, in the private home;
-                                   // "{config}" in the command stands for its path
-    const char *configuration;
-    bool composites; // managing includes holding the compositing manager selection
-};
-
-// i3 takes a configuration without the first line for an old one and starts i3bar for it.
-constexpr const char *I3_FLOATING = "# i3 config file (v4)\n"
-                                    "for_window [class=\".*\"] floating enable\n";
-constexpr const char *I3_TILED = "# i3 config file (v4)\n";
-// fluxbox leaves the root window as it is: its style's wallpaper goes through fbsetbg, which,
-// where no wallpaper setter works, pops up a message that takes the keyboard from the program.
-// Without the style's wallpaper fluxbox still runs fbsetbg at start, to restore the user's own,
-// so fbsetbg is also given a setter that does nothing (its variable wpsetters), and stays quiet.
-constexpr const char *FLUXBOX_NO_WALLPAPER = "background: none\n";
-
-static const WindowManagerLaunch windowManagerLaunches[] = {
-    {WindowManager::Openbox, "openbox", {"openbox", "--sm-disable"}, nullptr, nullptr, false},
-    {WindowManager::Xfwm4,
-     "xfwm4",
-     {"dbus-run-session", "--", "xfwm4", "--compositor=off"},
-     nullptr,
-     nullptr,
-     false},
-    {WindowManager::Xfwm4Compositing,
-     "xfwm4 (compositor on)",
-     {"dbus-run-session", "--", "xfwm4", "--compositor=on", "--vblank=off"},
-     nullptr,
-     nullptr,
-     true},
-    {WindowManager::Mutter,
-     "mutter",
-     {"dbus-run-session", "--", "mutter", "--x11", "--replace", "--sm-disable"},
-     nullptr,
-     nullptr,
-     true},
-    {WindowManager::KWin,
-     "kwin_x11",
-     {"dbus-run-session", "--", "kwin_x11"},
-     nullptr,
-     nullptr,
-     true},
-    {WindowManager::Metacity,
-     "metacity",
-     {"dbus-run-session", "--", "metacity", "--sm-disable"},
-     nullptr,
-     nullptr,
-     true},
-    {WindowManager::IceWM, "icewm", {"icewm"}, nullptr, nullptr, false},
-    {WindowManager::Fluxbox,
-     "fluxbox",
-     {"env", "wpsetters=true", "fluxbox"},
-     ".fluxbox/overlay",
-     FLUXBOX_NO_WALLPAPER,
-     false},
-    {WindowManager::I3Floating,
-     "i3 (floating)",
-     {"i3", "-c", "{config}"},
-     "i3.conf",
-     I3_FLOATING,
-     false},
-    {WindowManager::I3Tiled, "i3 (tiled)", {"i3", "-c", "{config}"}, "i3.conf", I3_TILED, false},
-};
-
-static const WindowManagerLaunch &launchOf(WindowManager windowManager)
-{
-    for (const WindowManagerLaunch &launch : windowManagerLaunches)
-        if (launch.windowManager == windowManager)
-            return launch;
-    throw std::logic_error("no launch for a window manager");
-}
-
-const char *nameOf(WindowManager windowManager)
-{
-    return launchOf(windowManager).name;
 }
 
 static ::Window windowProperty(::Display *display, ::Window window, Atom property)
@@ -833,19 +469,6 @@ std::string XSession::whyNotFocused(::Window focus)
     if (focus != None && focus == windowProperty(display_, DefaultRootWindow(display_), check))
         return "the window manager's own window holds the keyboard focus";
     return windowName(display_, focus) + " holds the keyboard focus";
-}
-
-bool childRunning(pid_t &pid, std::optional<int> &exitStatus)
-{
-    if (pid <= 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) != pid)
-        return true;
-    pid = -1;
-    if (WIFEXITED(status))
-        exitStatus = WEXITSTATUS(status);
-    return false;
 }
 
 bool XSession::programRunning()

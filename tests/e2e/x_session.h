@@ -1,17 +1,20 @@
-// The end-to-end fixture's tools: a private X server (Xvfb, or Xorg with the dummy video
+// The end-to-end fixture's tools on X11: a private X server (Xvfb, or Xorg with the dummy video
 // driver), a window manager (openbox unless another is asked for), the program running on it,
-// and what a person does and sees there, through Xlib, XTest and RandR.
+// and what a person does and sees there, through Xlib, XTest and RandR. What is not X11's
+// (geometry and waits, processes, the loaded SDL, the window managers' launch table) is in
+// units of its own, which the Wayland sessions share without X11.
 #pragma once
 
 // Google Test first: Xlib defines None and Bool as macros.
 #include <gtest/gtest.h>
 
-#include "build_paths.h"
+#include "geometry_and_waits.h"
+#include "processes.h"
+#include "window_managers.h"
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <set>
@@ -21,34 +24,8 @@
 namespace e2e
 {
 
-using namespace std::chrono_literals;
-using Seconds = std::chrono::duration<double>;
-
-// Long enough for a loaded two-core machine; waits end as soon as the condition holds.
-constexpr Seconds DEADLINE = 15s;
 // The title the program gives its window.
 constexpr const char *PROGRAM_TITLE = "Window modes demo";
-
-struct Rect {
-    int x, y, w, h;
-    bool operator==(const Rect &other) const
-    {
-        return x == other.x && y == other.y && w == other.w && h == other.h;
-    }
-};
-std::ostream &operator<<(std::ostream &out, const Rect &r);
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb &other) const { return r == other.r && g == other.g && b == other.b; }
-};
-std::ostream &operator<<(std::ostream &out, const Rgb &c);
-
-constexpr Rgb CANVAS = {100, 100, 100};
-constexpr Rgb BARS = {32, 32, 32};
-
-// Polls the condition until it holds or the deadline passes; true if it held.
-bool waitUntil(const std::function<bool()> &condition, Seconds deadline = DEADLINE);
 
 enum class Server { Xvfb, XorgDummy };
 
@@ -62,51 +39,6 @@ struct Monitor {
     }
 };
 std::ostream &operator<<(std::ostream &out, const Monitor &m);
-
-// The window managers the program is proven under, each started headless on the session's
-// server with a home, configuration and D-Bus session of its own.
-enum class WindowManager {
-    Openbox,
-    Xfwm4,
-    Xfwm4Compositing,
-    Mutter,
-    KWin,
-    Metacity,
-    IceWM,
-    Fluxbox,
-    I3Floating,
-    I3Tiled
-};
-// As a person would name it: "xfwm4 (compositor on)", "i3 (tiled)".
-const char *nameOf(WindowManager windowManager);
-
-struct ProgramRun {
-    std::optional<int> exitStatus; // empty while it runs, or if a signal ended it
-    std::string standardOutput, standardError;
-};
-
-// The program under test: the one built with the tests, unless E2E_PROGRAM names another build
-// (an older one, to see a test fail against it).
-std::string programUnderTest();
-
-// A version as one number that orders versions: major, minor and patch of three digits each.
-constexpr int versionNumber(int major, int minor, int patch)
-{
-    return (major * 1000 + minor) * 1000 + patch;
-}
-
-// The SDL a running program really uses, read from the libraries its process maps (not from the
-// headers it was built with): SDL 2 itself, or sdl2-compat, SDL 2's interface over SDL 3.
-struct LoadedSdl {
-    int sdl2 = 0; // the version of libSDL2: SDL 2's own, or sdl2-compat's
-    int sdl3 = 0; // under sdl2-compat, the version of the SDL 3 it runs on; 0 on SDL 2 itself
-    std::set<std::string> libraries; // the files of libSDL2 and libSDL3 that it maps
-};
-LoadedSdl loadedSdlOf(pid_t pid);
-// The version of SDL 2 (or sdl2-compat) whose library file has this name; 0 for any other file.
-int sdl2VersionOfLibrary(const std::string &fileName);
-// "SDL 2.32.4", or "sdl2-compat 2.32.54 on SDL 3.2.10".
-std::string describe(const LoadedSdl &sdl);
 
 // Everything a test starts, stopped again by the destructor, also when the test fails.
 class XSession
@@ -236,55 +168,6 @@ class XSession
     int windowStateWrites_ = 0;
 };
 
-// The processes of every fixture. The environment of a child: the caller's, less anything that
-// could send SDL to another display or driver, plus the given display, runtime directory and
-// extra variables.
-std::vector<std::string> childEnvironment(const std::string &displayName,
-                                          const std::string &runtimeDir,
-                                          const std::vector<std::string> &extra);
-// Starts a process with its output in outputPath.out and .err, and its standard input from the
-// given descriptor (/dev/null unless one is given). One started in a process group of its own is
-// ended with everything it started in turn (a D-Bus session and the services it activated).
-pid_t spawn(const std::vector<std::string> &arguments, const std::vector<std::string> &environment,
-            const std::string &outputPath, int standardInput = -1, bool ownProcessGroup = false);
-// Ends a process the fixture started, with its process group if it leads one: politely, then for
-// certain.
-void stop(pid_t &pid);
-// Whether a process the fixture started has ended (or none was started); reaped, it is forgotten.
-bool ended(pid_t &pid);
-std::string readFile(const std::string &path);
-// Runs a fixture's set-up; where its tooling fails to start (a server, a window manager, a
-// compositor, a bus, a screen cast), undoes what it started, keeps that try's logs in
-// logDir/first-try and runs the set-up once more. A second failure says what failed each time.
-void setUpWithOneRetry(const std::string &logDir, const std::function<void()> &setUp,
-                       const std::function<void()> &undo);
-// A session's last word on its logs: kept, and where said, when the test is failing; otherwise
-// removed.
-void keepLogsIfFailing(const std::string &logDir);
-
-// Whether a child process still runs; once it has ended, its pid is forgotten and its exit status
-// kept (empty if a signal ended it).
-bool childRunning(pid_t &pid, std::optional<int> &exitStatus);
-
-// Where the canvas must be for a client area of the given size: an independent reckoning in
-// exact integers, rounding halves to even.
-Rect expectedCanvas(int width, int height);
-// Where the canvas must be on the screen, for a program window whose drawing area is `client`.
-Rect canvasOnScreen(const Rect &client);
-
-// Pushes the pointer far in one direction in mouse-sized steps, as a hand does, and says where it
-// came to rest. moveBy and where are the session's own hands and eyes (X11 or Wayland).
-void pushPointer(const std::function<void(int, int)> &moveBy,
-                 const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py);
-
-// Why the pointer, held in the canvas (on the screen at `canvas`), does not stop at each of the
-// canvas's four edges when pushed past it, or nothing when it does. Up first, from the canvas's
-// middle each time, until it stops at the top edge, since a compositor may take the hold up a
-// moment after it is asked for; then left, right and down from there.
-std::string pointerHoldProblem(const Rect &canvas, const std::function<void(int, int)> &warpTo,
-                               const std::function<void(int, int)> &moveBy,
-                               const std::function<void(int &, int &)> &where);
-
 // Waits until the screen shows the canvas colour just inside each edge of the rectangle where
 // the canvas belongs in the program's window, and the bar colour just outside each edge that
 // has a bar.
@@ -299,8 +182,5 @@ std::string pointerHoldProblem(const Rect &canvas, const std::function<void(int,
 // The screen runs at a display mode of the given size, and the program's window covers it in
 // fullscreen.
 ::testing::AssertionResult showsFullscreenMode(XSession &x, int width, int height);
-
-// For what must not happen: the condition holds throughout a quiet period.
-bool holdsThroughout(const std::function<bool()> &condition, Seconds quietPeriod = 700ms);
 
 } // namespace e2e

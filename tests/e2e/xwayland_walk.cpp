@@ -1,6 +1,7 @@
 // The Xwayland walk: the steps, what each wants, and the results file.
 #include "xwayland_walk.h"
 
+#include "build_paths.h"
 #include "wayland_walk.h"
 
 #include <SDL.h>

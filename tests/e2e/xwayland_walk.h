@@ -7,9 +7,12 @@
 // tables of docs/compatibility.md.
 #pragma once
 
+#include "geometry_and_waits.h"
+#include "processes.h"
 #include "sdl_display_modes.h"
 #include "wayland_session.h"
-#include "x_session.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
