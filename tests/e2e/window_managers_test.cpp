@@ -6,12 +6,11 @@
 // from which scripts/compatibility-matrix renders docs/compatibility.md.
 #include "build_paths.h"
 #include "sdl_range.h"
+#include "walk_results.h"
 #include "x_session.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace e2e
@@ -405,15 +404,15 @@ class WindowManagerLane : public ::testing::TestWithParam<Lane>
         return problem;
     }
 
-    void record(int number, const Step &step, const char *outcome, const std::string &note)
+    // What was seen, for people reading the results file; the matrix leaves it.
+    std::string seenAfter(const Step &step)
     {
-        // The last column, what was seen, is for people reading the file; the matrix leaves it.
-        results << number << '\t' << step.label << '\t' << outcome << '\t' << note << '\t'
-                << (step.want == Want::Exited ? Look{} : look()) << std::endl;
+        std::ostringstream seen;
+        seen << (step.want == Want::Exited ? Look{} : look());
+        return seen.str();
     }
 
     XSession x;
-    std::ofstream results;
     Look before{};
     Rect centre{}, tiled{}, beforeMaximize{};
 };
@@ -424,16 +423,12 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
     int laneIndex = 0;
     while (lanes[laneIndex].windowManager != lane.windowManager)
         ++laneIndex;
-    std::filesystem::create_directories(WM_RESULTS_DIR);
-    char fileName[64];
-    std::snprintf(fileName, sizeof fileName, "/%02d-%s.tsv", laneIndex, lane.id);
-    results.open(std::string(WM_RESULTS_DIR) + fileName);
-
     x.startServer(Server::Xvfb);
     x.startWindowManager(lane.windowManager);
     x.launchProgram();
     const LoadedSdl sdl = loadedSdlOf(x.programPid());
-    results << "wm\t" << nameOf(lane.windowManager) << "\nsdl\t" << describe(sdl) << std::endl;
+    WalkResults results(WM_RESULTS_DIR, laneIndex, lane.id, nameOf(lane.windowManager),
+                        describe(sdl));
 
     int number = 0;
     for (const Step &step : walk) {
@@ -476,24 +471,14 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
             !answered ? "the window manager did not answer: it wrote no _NET_WM_STATE"
             : fault   ? knownFaultProblem(step, expected, *fault, rightAfterAll)
                       : problemAfter(step, expected);
-        const std::string byDesign = expected.byDesign ? expected.byDesign : "";
-        if (rightAfterAll) {
-            ADD_FAILURE() << "step " << number << " (" << step.label
-                          << ") is right although a known fault says: " << fault->reason;
-            record(number, step, "unexpected-pass", fault->reason);
-        } else if (fault && problem.empty()) {
-            record(number, step, "known", fault->reason);
-        } else if (fault) {
-            ADD_FAILURE() << "step " << number << " (" << step.label
-                          << ") is wrong beyond its known fault (" << fault->reason
-                          << "): " << problem;
-            record(number, step, "fail", problem);
-        } else if (!problem.empty()) {
-            ADD_FAILURE() << "step " << number << " (" << step.label << "): " << problem;
-            record(number, step, "fail", problem);
-        } else {
-            record(number, step, byDesign.empty() ? "pass" : "by-design", byDesign);
-        }
+        const Seen seen = rightAfterAll                ? Seen::Right
+                          : !problem.empty()           ? Seen::Wrong
+                          : fault || expected.byDesign ? Seen::RowsLook
+                                                       : Seen::Right;
+        const Held held = fault ? Held{Hold::KnownFault, false, fault->reason}
+                                : Held{Hold::ByDesign, false, expected.byDesign};
+        results.step(number, step.label, seen, problem, seenAfter(step),
+                     fault || expected.byDesign ? &held : nullptr);
         before = look();
     }
 }

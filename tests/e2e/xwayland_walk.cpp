@@ -1,16 +1,13 @@
-// The Xwayland walk: the steps, what each wants, and the results file.
+// The Xwayland walk: the steps, what each wants, and how a step's look is told.
 #include "xwayland_walk.h"
 
 #include "build_paths.h"
-#include "wayland_walk.h"
+#include "walk_results.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace e2e
@@ -89,35 +86,6 @@ std::string barsProblem(const Screenshot &shot, const Rect &window, const Rect &
         expectBar((canvas.x + canvas.w + window.x + window.w) / 2, middleY);
     return problem.str();
 }
-
-// The results file, as the other lanes write theirs, with this walk's labels.
-class Results
-{
-  public:
-    Results(const XwaylandLane &lane, const std::string &sdl)
-    {
-        std::filesystem::create_directories(XWAYLAND_RESULTS_DIR);
-        char name[64];
-        std::snprintf(name, sizeof name, "/%02d-%s.tsv", lane.column, lane.id.c_str());
-        file_.open(std::string(XWAYLAND_RESULTS_DIR) + name);
-        file_ << "wm\t" << lane.compositor << "\nsdl\t" << sdl << std::endl;
-    }
-    void step(int number, const std::string &label, const char *outcome, const std::string &note,
-              const std::string &seen)
-    {
-        file_ << number << '\t' << label << '\t' << outcome << '\t' << oneLine(note) << '\t'
-              << oneLine(seen) << std::endl;
-    }
-
-  private:
-    static std::string oneLine(std::string text)
-    {
-        std::replace(text.begin(), text.end(), '\t', ' ');
-        std::replace(text.begin(), text.end(), '\n', ' ');
-        return text;
-    }
-    std::ofstream file_;
-};
 
 // A step's result: the look it ended in, what was wrong (empty when right), what was seen.
 struct Outcome {
@@ -390,15 +358,14 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
 {
     ASSERT_TRUE(loadsTheTestsSdl(loaded));
     ASSERT_GT(modes.size(), static_cast<size_t>(PAGE_DOWNS)) << "SDL lists too few display modes";
-    Results results(lane, sdl);
+    WalkResults results(XWAYLAND_RESULTS_DIR, lane.column, lane.id, lane.compositor, sdl);
     Walker walker(lane, modes);
     int number = 0;
     bool lostBefore = false;
     for (const Step &step : walkSteps()) {
         ++number;
         if (!lane.programRunning()) {
-            ADD_FAILURE() << "step " << number << " (" << step.label << "): the program is gone";
-            results.step(number, step.label, NOT_REACHED, "the program had ended", "");
+            results.notReached(number, step.label);
             continue;
         }
         const XwaylandFault *fault = nullptr;
@@ -414,23 +381,12 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
         if (lostBefore && outcome.look == Look::Other)
             outcome.look = Look::AfterFullscreenLost;
         lostBefore = outcome.look == Look::FullscreenLost;
-        std::string seen = outcome.seen;
-        if (fault && outcome.look == fault->look) {
-            results.step(number, step.label, KNOWN, fault->reason, seen);
-        } else if (fault && fault->atTimes && outcome.look == Look::Right) {
-            // A race that did not strike this time: the same outcome in the table.
-            results.step(number, step.label, KNOWN, fault->reason, seen + " (right this time)");
-        } else if (fault && outcome.look == Look::Right) {
-            ADD_FAILURE() << "step " << number << " (" << step.label
-                          << ") is right, where a known fault was expected: " << fault->reason;
-            results.step(number, step.label, UNEXPECTED_PASS, fault->reason, seen);
-        } else if (outcome.look == Look::Right) {
-            results.step(number, step.label, PASS, "", seen);
-        } else {
-            ADD_FAILURE() << "step " << number << " (" << step.label << "): " << outcome.problem
-                          << "; seen: " << seen;
-            results.step(number, step.label, FAIL, outcome.problem, seen);
-        }
+        const Seen seen = outcome.look == Look::Right            ? Seen::Right
+                          : fault && outcome.look == fault->look ? Seen::RowsLook
+                                                                 : Seen::Wrong;
+        const Held held{Hold::KnownFault, fault && fault->atTimes, fault ? fault->reason : ""};
+        results.step(number, step.label, seen, outcome.problem, outcome.seen,
+                     fault ? &held : nullptr);
     }
 }
 
