@@ -3,7 +3,6 @@
 #include "wayland_session.h"
 
 #include "build_paths.h"
-#include "letterbox_reference.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -16,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -782,70 +780,6 @@ void WaylandSession::warpMouseTo(int x, int y)
     const Rect output = outputLayout();
     sendInput("warp " + std::to_string(x - output.x) + " " + std::to_string(y - output.y) + " " +
               std::to_string(output.w) + " " + std::to_string(output.h));
-}
-
-// ---- What the screen must show ----
-
-::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, bool stretched)
-{
-    std::ostringstream problem;
-    const bool shown = waitUntil([&] {
-        problem.str("");
-        const Rect client = w.clientRect();
-        if (client.w <= 0 || client.h <= 0) {
-            problem << "no window";
-            return false;
-        }
-        const ReferenceRect canvas = letterboxReference(client.w, client.h);
-        // How near to an edge of the canvas a pixel may show either side: none as drawn, one
-        // where the compositor stretches a drawing of another size over the window.
-        const double slack = stretched ? 1.5 : 0.5;
-        const Screenshot shot = w.screenshot();
-        int seenPixels = 0;
-        auto check = [&](int x, int y, int along, int low, int high) {
-            const double centre = along + 0.5;
-            if (std::fabs(centre - low) < slack || std::fabs(centre - high) < slack)
-                return;
-            const Rgb seen = shot.at(client.x + x, client.y + y);
-            // Off the screen nobody sees it; under the pointer the marker hides it.
-            if (seen == Rgb{-1, -1, -1} || seen == POINTER_MARKER)
-                return;
-            ++seenPixels;
-            const bool inside = centre > low && centre < high;
-            const Rgb expected = inside ? CANVAS : BARS;
-            if (!(seen == expected) && problem.tellp() < 300)
-                problem << "(" << client.x + x << ", " << client.y + y << ") is " << seen
-                        << ", not " << expected << "; ";
-        };
-        const int middleX = client.w / 2, middleY = client.h / 2;
-        for (int x = 0; x < client.w; ++x)
-            check(x, middleY, x, canvas.x, canvas.x + canvas.w);
-        for (int y = 0; y < client.h; ++y)
-            check(middleX, y, y, canvas.y, canvas.y + canvas.h);
-        if (seenPixels < client.w / 2)
-            problem << "the window is mostly off the screen; ";
-        const bool ok = problem.tellp() == 0;
-        problem << "in window " << client << ", canvas "
-                << Rect{canvas.x, canvas.y, canvas.w, canvas.h};
-        return ok;
-    });
-    if (shown)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << problem.str();
-}
-
-::testing::AssertionResult showsTheModeWithTheCanvas16By9(WaylandSession &w, int modeWidth,
-                                                          int modeHeight)
-{
-    const Rect mode{0, 0, modeWidth, modeHeight};
-    if (!waitUntil([&] { return w.drawnSize() == mode; }))
-        return ::testing::AssertionFailure()
-               << "the program draws at " << w.drawnSize() << ", not at the mode's " << mode;
-    ::testing::AssertionResult picture = ::testing::AssertionSuccess();
-    // The compositor shows the new drawing a frame after the trace tells of it: a picture right
-    // only until then is the mode before.
-    holdsThroughout([&] { return bool(picture = showsTheCanvasLetterboxed(w, true)); });
-    return picture;
 }
 
 } // namespace e2e

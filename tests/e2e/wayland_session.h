@@ -189,16 +189,4 @@ Rect windowInPicture(const Screenshot &shot);
 // (WAYLAND_DEBUG=client); 0 × 0 where none is seen.
 Rect lastDrawnSize(const std::string &protocolTrace);
 
-// Waits until every pixel on the middle row and the middle column of the program's window shows
-// what belongs there: the canvas inside the window's letterbox, dark bars outside. Where the
-// compositor stretches a drawing of another size over the window (an emulated display mode),
-// pixels within one of an edge may show either side.
-::testing::AssertionResult showsTheCanvasLetterboxed(WaylandSession &w, bool stretched = false);
-
-// In an emulated display mode of this size: once the program draws at the mode's size (traced,
-// see drawnSize), the screen keeps showing the canvas in the window's letterbox, within a pixel,
-// however SDL stretches the drawing over the window.
-::testing::AssertionResult showsTheModeWithTheCanvas16By9(WaylandSession &w, int modeWidth,
-                                                          int modeHeight);
-
 } // namespace e2e

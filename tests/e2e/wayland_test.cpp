@@ -2,6 +2,7 @@
 // start, its minimum size, the keys, the held pointer and the ways out, as a person sees them.
 // Wayland lets no client place its window, so no test here asks where the window is; and SDL
 // emulates display modes there, so the output never changes mode.
+#include "canvas_picture.h"
 #include "sdl_display_modes.h"
 #include "sdl_range.h"
 #include "wayland_session.h"

@@ -1,6 +1,7 @@
 // The Wayland walk on headless sway: the steps every compositor's lane takes (wayland_walk.h),
 // each checked as a person sees it and written to the results file that docs/compatibility.md's
 // Wayland table is rendered from. A step that is not right fails the test.
+#include "canvas_picture.h"
 #include "sdl_display_modes.h"
 #include "wayland_session.h"
 #include "wayland_walk.h"
