@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -402,6 +403,20 @@ void MutterSession::pressKey(unsigned keyCode)
 {
     sendInput("key " + std::to_string(keyCode) + " 1");
     sendInput("key " + std::to_string(keyCode) + " 0");
+}
+
+void MutterSession::pressKey(const char *keyName)
+{
+    const struct {
+        const char *name;
+        unsigned code;
+    } keys[] = {{"a", KEY_A},          {"m", KEY_M},     {"w", KEY_W},
+                {"f", KEY_F},          {"e", KEY_E},     {"Next", KEY_PAGEDOWN},
+                {"Prior", KEY_PAGEUP}, {"Tab", KEY_TAB}, {"Escape", KEY_ESC}};
+    for (const auto &key : keys)
+        if (std::strcmp(key.name, keyName) == 0)
+            return pressKey(key.code);
+    throw std::runtime_error(std::string("no key code for ") + keyName);
 }
 
 void MutterSession::moveMouseBy(int dx, int dy)

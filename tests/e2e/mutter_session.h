@@ -59,8 +59,10 @@ class MutterSession
     // last window geometry in its Wayland trace; 0 without one.
     int titleBarHeight();
 
-    // What a person does. Keys are evdev key codes (KEY_W).
+    // What a person does. Keys are evdev key codes (KEY_W), or the keysym names of the keys the
+    // walks press ("w", "Next").
     void pressKey(unsigned keyCode);
+    void pressKey(const char *keyName);
     void moveMouseBy(int dx, int dy);
     void warpMouseTo(int x, int y);
     // Drags with the left button held from one place to another, in steps as a hand does.

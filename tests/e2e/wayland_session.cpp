@@ -616,6 +616,12 @@ int WaylandSession::compositorVersion()
     return 100 * version.value("major", 0) + version.value("minor", 0);
 }
 
+std::string WaylandSession::compositorName()
+{
+    const int version = compositorVersion();
+    return "sway " + std::to_string(version / 100) + "." + std::to_string(version % 100);
+}
+
 bool WaylandSession::swayCommandOnProgram(const std::string &command)
 {
     return swayCommand("[pid=" + std::to_string(program_) + "] " + command);

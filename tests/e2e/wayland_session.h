@@ -140,7 +140,8 @@ class WaylandSession
     Rect outputMode(const std::string &name = "");   // its current mode, at its place in the layout
     Rect outputLayout(const std::string &name = ""); // its place and size in window units
     double outputScale(const std::string &name = ""); // output pixels per window unit
-    int compositorVersion(); // sway's major and minor version as 100 × major + minor: 107
+    int compositorVersion();      // sway's major and minor version as 100 × major + minor: 107
+    std::string compositorName(); // as the results files name it: "sway 1.7"
     Screenshot screenshot(const std::string &output = ""); // the whole layout, or one output
     // The size of the last buffer the program attached to its window, from the protocol trace
     // of a program launched with WAYLAND_DEBUG=client: the size SDL draws at, which differs from

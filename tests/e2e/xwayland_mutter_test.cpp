@@ -6,11 +6,7 @@
 #include "mutter_session.h"
 #include "xwayland_walk.h"
 
-#include <linux/input-event-codes.h>
-
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace e2e
 {
@@ -21,21 +17,6 @@ const std::vector<XwaylandFault> mutterFaults = {
     {"mutter", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
     {"mutter", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
 };
-
-// The walk's keys by their keysym names, as evdev key codes for mutter's virtual keyboard.
-unsigned keyCode(const char *key)
-{
-    const struct {
-        const char *name;
-        unsigned code;
-    } keys[] = {{"a", KEY_A},          {"m", KEY_M},     {"w", KEY_W},
-                {"f", KEY_F},          {"e", KEY_E},     {"Next", KEY_PAGEDOWN},
-                {"Prior", KEY_PAGEUP}, {"Tab", KEY_TAB}, {"Escape", KEY_ESC}};
-    for (const auto &k : keys)
-        if (std::strcmp(k.name, key) == 0)
-            return k.code;
-    throw std::runtime_error(std::string("no key code for ") + key);
-}
 
 TEST(XwaylandOnMutter, WalksThroughTheWindowModes)
 {
@@ -48,7 +29,7 @@ TEST(XwaylandOnMutter, WalksThroughTheWindowModes)
     lane.column = 2;
     lane.id = "mutter";
     lane.output = Rect{0, 0, MutterSession::OUTPUT_WIDTH, MutterSession::OUTPUT_HEIGHT};
-    lane.press = [&](const char *key) { m.pressKey(keyCode(key)); };
+    lane.press = [&](const char *key) { m.pressKey(key); };
     lane.shownWindow = [](const Screenshot &shot) { return MutterSession::clientRect(shot); };
     lane.screenshot = [&] { return m.screenshot(); };
     lane.warpTo = [&](int x, int y) { m.warpMouseTo(x, y); };

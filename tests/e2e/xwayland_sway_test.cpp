@@ -41,9 +41,8 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     w.startCompositor();
     w.launchProgram();
     ASSERT_EQ(w.programWindow().value("shell", ""), "xwayland") << "not an X11 client of sway";
-    const int version = w.compositorVersion();
     XwaylandLane lane;
-    lane.compositor = "sway " + std::to_string(version / 100) + "." + std::to_string(version % 100);
+    lane.compositor = w.compositorName();
     lane.column = 1;
     lane.id = "sway";
     lane.output = w.outputMode();
