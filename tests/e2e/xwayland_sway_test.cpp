@@ -2,6 +2,7 @@
 // sway in namespaces of its own. Keys and the pointer through sway's virtual keyboard and
 // pointer, the window as sway's IPC and an X client see it, the pictures from grim.
 #include "wayland_session.h"
+#include "xwayland_sway_lane.h"
 #include "xwayland_walk.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,6 @@ namespace e2e
 namespace
 {
 
-constexpr const char *SWAY_MAXIMIZES_IN_STATE_ONLY =
-    "sway sets _NET_WM_STATE maximized on a floating X11 window and leaves its size";
-constexpr const char *SWAY_RECENTRES_X11_WINDOWS =
-    "sway puts a floating X11 window in the output's middle again at each resize";
 constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
     "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it holds it "
     "fullscreen but shows it 800 × 600 at the output's top-left (SDL 2) or where it stood (SDL 3), "
@@ -22,18 +19,6 @@ constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
 constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
     "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
     "size";
-// The walk's steps: 2 A, 3 M, 6 E (from F), 7 to 10 Page Down, 11 Page Up, 12 W, 14 E from F,
-// 15 W, 16 Tab.
-const std::vector<XwaylandFault> swayFaults = {
-    {"sway", 2, false, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
-    {"sway", 2, true, Look::Recentred, false, SWAY_RECENTRES_X11_WINDOWS},
-    {"sway", 3, false, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
-    {"sway", 3, true, Look::MaximizedInStateOnly, false, SWAY_MAXIMIZES_IN_STATE_ONLY},
-    {"sway", 12, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
-    {"sway", 15, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
-    {"sway", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
-    {"sway", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
-};
 
 TEST(XwaylandOnSway, WalksThroughTheWindowModes)
 {
@@ -41,27 +26,16 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     w.startCompositor();
     w.launchProgram();
     ASSERT_EQ(w.programWindow().value("shell", ""), "xwayland") << "not an X11 client of sway";
-    XwaylandLane lane;
-    lane.compositor = w.compositorName();
-    lane.column = 1;
-    lane.id = "sway";
-    lane.output = w.outputMode();
-    lane.press = [&](const char *key) { w.pressKey(key); };
-    lane.shownWindow = [&](const Screenshot &) { return w.clientRect(); };
-    lane.screenshot = [&] { return w.screenshot(); };
-    lane.warpTo = [&](int x, int y) { w.warpMouseTo(x, y); };
-    lane.moveBy = [&](int dx, int dy) { w.moveMouseBy(dx, dy); };
-    lane.pointer = [&](int &x, int &y) { return w.pointer(x, y); };
-    lane.xView = [&] { return w.xwaylandView(); };
-    lane.compositorFullscreen = [&] { return std::optional<bool>(w.isFullscreen()); };
-    lane.programRunning = [&] { return w.programRunning(); };
-    lane.waitForExit = [&] { return w.waitForExit(); };
-    std::vector<XwaylandFault> faults = swayFaults;
-    // Each step that leaves fullscreen and enters it again at once.
-    for (const int step : {6, 7, 8, 9, 10, 11, 14})
-        for (const bool sdl3 : {false, true})
-            faults.push_back(
-                {"sway", step, sdl3, Look::FullscreenLost, true, SWAY_LOSES_FAST_FULLSCREEN});
+    const XwaylandLane lane = swayLane(w, 1, "sway");
+    // The walk's steps 12 and 15: W after Page Up and after E from F.
+    std::vector<XwaylandFault> faults = {
+        {"sway", 12, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+        {"sway", 15, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
+    };
+    for (const bool sdl3 : {false, true})
+        for (const XwaylandFault &fault :
+             faultsOfEverySway("sway", sdl3, SWAY_LOSES_FAST_FULLSCREEN))
+            faults.push_back(fault);
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
     walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl, faults);
 }
