@@ -20,5 +20,6 @@ extern const char *const PRELOADED_HANDLER_PATH; // a signal handler loaded befo
 extern const char *const WM_RESULTS_DIR;
 extern const char *const WAYLAND_RESULTS_DIR;
 extern const char *const XWAYLAND_RESULTS_DIR;
+extern const char *const DEBIAN13_ROOT_SCRIPT; // scripts/debian13-root
 
 } // namespace e2e

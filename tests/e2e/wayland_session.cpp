@@ -22,6 +22,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 namespace e2e
 {
@@ -31,6 +32,9 @@ namespace fs = std::filesystem;
 // sway's IPC message types.
 constexpr std::uint32_t RUN_COMMAND = 0, GET_OUTPUTS = 3, GET_TREE = 4, GET_VERSION = 7,
                         GET_INPUTS = 100;
+
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
 Rgb Screenshot::at(int x, int y) const
 {
@@ -147,7 +151,8 @@ std::string sessionCopyOf(const std::string &executable, const std::string &runt
 
 // ---- Xwayland ----
 
-XwaylandNamespaces::XwaylandNamespaces(const std::string &sessionDir) : tmp_(sessionDir + "/tmp")
+XwaylandNamespaces::XwaylandNamespaces(const std::string &sessionDir, const std::string &systemRoot)
+    : tmp_(sessionDir + "/tmp"), run_(sessionDir + "/run"), root_(systemRoot)
 {
     fs::create_directories(tmp_);
     // The compositor's /tmp, as /tmp is: anyone may write, nobody may remove another's files.
@@ -158,25 +163,32 @@ std::vector<std::string> XwaylandNamespaces::around(const std::vector<std::strin
 {
     // unshare stays in the namespaces it makes, so entering its own process enters them.
     std::vector<std::string> wrapped = {
-        "unshare",
-        "--mount",
-        "--net",
-        "--fork",
-        "--kill-child=SIGTERM",
-        "--propagation",
-        "private",
-        "sh",
-        "-c",
-        "mount --bind \"$0\" /tmp && mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix && "
-        "exec \"$@\"",
-        tmp_};
+        "unshare",       "--mount", "--net", "--fork", "--kill-child=SIGTERM",
+        "--propagation", "private", "sh",    "-c"};
+    if (root_.empty())
+        wrapped.insert(wrapped.end(),
+                       {"mount --bind \"$0\" /tmp && mkdir -p /tmp/.X11-unix && chmod 1777 "
+                        "/tmp/.X11-unix && exec \"$@\"",
+                        tmp_});
+    else
+        wrapped.insert(
+            wrapped.end(),
+            {"root=$0 tmp=$1 run=$2 && shift 2 && mount --bind \"$tmp\" \"$root/tmp\" && "
+             "mkdir -p \"$root/tmp/.X11-unix\" && chmod 1777 \"$root/tmp/.X11-unix\" && "
+             "mount -t proc proc \"$root/proc\" && mount --rbind /dev \"$root/dev\" && "
+             "mount --rbind /sys \"$root/sys\" && mount --bind \"$run\" \"$root/run\" && "
+             "exec chroot --userspec=nobody:nogroup \"$root\" \"$@\"",
+             root_, tmp_, run_});
     wrapped.insert(wrapped.end(), command.begin(), command.end());
     return wrapped;
 }
 
 std::vector<std::string> XwaylandNamespaces::inside(const std::vector<std::string> &command) const
 {
-    std::vector<std::string> entered = {"nsenter", "-t", std::to_string(holder_), "-m", "-n"};
+    // The root's /tmp is not the host's: with a root, the network namespace alone.
+    std::vector<std::string> entered = {"nsenter", "-t", std::to_string(holder_), "-n"};
+    if (root_.empty())
+        entered.insert(entered.end() - 1, "-m");
     entered.insert(entered.end(), command.begin(), command.end());
     return entered;
 }
@@ -195,6 +207,31 @@ std::string XwaylandNamespaces::display() const
         }
     }
     return lowest < 0 ? "" : ":" + std::to_string(lowest);
+}
+
+SystemRoot debian13Root()
+{
+    // The script's status when it cannot make the root here.
+    constexpr int UNAVAILABLE = 3;
+    char dirTemplate[] = "/tmp/window-modes-debian13-root-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate);
+    // No deadline: the first time on a machine, it takes minutes.
+    pid_t script =
+        spawn({"bash", DEBIAN13_ROOT_SCRIPT}, childEnvironment("", dir, {}), dir + "/script");
+    int status = -1;
+    waitpid(script, &status, 0);
+    SystemRoot root;
+    std::string folder = readFile(dir + "/script.out");
+    const std::string why = readFile(dir + "/script.err");
+    fs::remove_all(dir);
+    folder.erase(folder.find_last_not_of('\n') + 1);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_directory(folder))
+        root.folder = folder;
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == UNAVAILABLE)
+        root.unavailable = why;
+    else
+        root.failed = "scripts/debian13-root failed: " + why;
+    return root;
 }
 
 std::string outputOf(const std::vector<std::string> &command,
@@ -256,8 +293,11 @@ std::ostream &operator<<(std::ostream &out, const XwaylandView &view)
 
 // ---- Processes ----
 
-WaylandSession::WaylandSession(Xwayland xwayland)
+WaylandSession::WaylandSession(Xwayland xwayland, const std::string &systemRoot)
+    : systemRoot_(systemRoot)
 {
+    if (!systemRoot_.empty() && xwayland == Xwayland::Off)
+        throw std::invalid_argument("sway from a system root runs with Xwayland only");
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
     // With Xwayland, sway sees a /tmp of its own: the session's folder lies elsewhere.
@@ -265,8 +305,13 @@ WaylandSession::WaylandSession(Xwayland xwayland)
     char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-sway-XXXXXX";
     logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
     if (xwayland == Xwayland::On)
-        xwayland_.emplace(logDir_);
+        xwayland_.emplace(logDir_, systemRoot_);
     runtimeDir_ = logDir_ + "/runtime";
+    if (!systemRoot_.empty()) {
+        // The runtime directory as the root's /run/user.
+        mkdir((logDir_ + "/run").c_str(), 0755);
+        runtimeDir_ = logDir_ + "/run/user";
+    }
     // Private to the session's user: Wayland clients refuse a runtime directory others can read.
     mkdir(runtimeDir_.c_str(), 0700);
     giveToSessionUser(runtimeDir_);
@@ -326,6 +371,26 @@ void WaylandSession::startCompositor(const OutputConfig &output)
         });
 }
 
+// The root's sway, with an environment of the root's alone: the session's runtime directory is
+// the root's /run/user.
+std::vector<std::string> WaylandSession::inTheRoot(const std::vector<std::string> &variables) const
+{
+    const std::string runtimeDir = ROOT_RUNTIME_DIR;
+    const auto asSeenInside = [&](const std::string &path) {
+        return runtimeDir + path.substr(runtimeDir_.size());
+    };
+    std::vector<std::string> command = {"env",
+                                        "-i",
+                                        "PATH=/usr/bin:/bin",
+                                        "HOME=/tmp",
+                                        "XDG_RUNTIME_DIR=" + runtimeDir,
+                                        "SWAYSOCK=" + asSeenInside(swaySocket_),
+                                        "XCURSOR_PATH=" + asSeenInside(runtimeDir_ + "/icons")};
+    command.insert(command.end(), variables.begin(), variables.end());
+    command.insert(command.end(), {"sway", "--config", asSeenInside(runtimeDir_ + "/sway.conf")});
+    return command;
+}
+
 void WaylandSession::startSway(const OutputConfig &output)
 {
     const std::string config = runtimeDir_ + "/sway.conf";
@@ -342,13 +407,14 @@ void WaylandSession::startSway(const OutputConfig &output)
                           << "seat * xcursor_theme marker\n";
     writeMarkerCursorTheme(runtimeDir_ + "/icons");
     swaySocket_ = runtimeDir_ + "/sway-ipc.sock";
+    const std::vector<std::string> headless = {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                               "WLR_LIBINPUT_NO_DEVICES=1"};
     std::vector<std::string> sway = asSessionUser({"sway", "--config", config});
+    if (!systemRoot_.empty())
+        sway = inTheRoot(headless);
     if (xwayland_)
         sway = xwayland_->around(sway);
-    compositor_ = spawn(
-        sway,
-        environment({"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"}),
-        logDir_ + "/sway", -1, xwayland_.has_value());
+    compositor_ = spawn(sway, environment(headless), logDir_ + "/sway", -1, xwayland_.has_value());
     if (xwayland_)
         xwayland_->heldBy(compositor_);
     const bool ready = waitUntil([&] {

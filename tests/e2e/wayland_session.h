@@ -30,13 +30,20 @@ enum class Xwayland { Off, On };
 // with a folder of its own on /tmp: display numbers, lock files and sockets are its own, and
 // sessions side by side do not meet. The tests reach the X display by entering the namespaces.
 // The session's folders must lie outside /tmp, which the compositor no longer sees.
+//
+// With a system root (another Debian's, from scripts/debian13-root), the compositor runs from
+// that root, chrooted as nobody, the session's folders on the root's /tmp and /run and the host's
+// /proc, /dev and /sys under it; the mounts end with the mount namespace. Its clients stay on the
+// host: an X client enters the network namespace alone, where Xwayland's abstract socket is.
 class XwaylandNamespaces
 {
   public:
-    // The folder that becomes /tmp inside, made in the session's folder.
-    explicit XwaylandNamespaces(const std::string &sessionDir);
+    // The folder that becomes /tmp inside, made in the session's folder; with a root, also the
+    // session's run/ (made by the session), which becomes the root's /run.
+    explicit XwaylandNamespaces(const std::string &sessionDir, const std::string &systemRoot = "");
     // The compositor's command line, run in new namespaces with that folder on /tmp and
-    // /tmp/.X11-unix made with mode 1777, which Xwayland needs before it starts.
+    // /tmp/.X11-unix made with mode 1777, which Xwayland needs before it starts; with a root, a
+    // command of the root's, run chrooted in it as nobody.
     std::vector<std::string> around(const std::vector<std::string> &command) const;
     // The process started with around(): it holds the namespaces.
     void heldBy(pid_t holder) { holder_ = holder; }
@@ -46,9 +53,17 @@ class XwaylandNamespaces
     std::string display() const;
 
   private:
-    std::string tmp_;
+    std::string tmp_, run_, root_;
     pid_t holder_ = -1;
 };
+
+// The Debian 13 root of scripts/debian13-root, made where it is not yet (minutes, once a
+// machine): its folder, or why there is none. Unavailable (not root, or the archive out of
+// reach) is not a failure unless REQUIRE_DEBIAN13_ROOT=1 asks for the root.
+struct SystemRoot {
+    std::string folder, unavailable, failed;
+};
+SystemRoot debian13Root();
 
 // What an X client of the Xwayland sees of the program's window: its place and size on the X
 // screen, its _NET_WM_STATE, and the display mode Xwayland emulates for the program, the size
@@ -104,8 +119,9 @@ struct OutputConfig {
 class WaylandSession
 {
   public:
-    // With Xwayland on, the program runs as an X11 client of sway's Xwayland.
-    explicit WaylandSession(Xwayland xwayland = Xwayland::Off);
+    // With Xwayland on, the program runs as an X11 client of sway's Xwayland. With a system root
+    // (Xwayland on only, so far), sway and its Xwayland are the root's (see XwaylandNamespaces).
+    explicit WaylandSession(Xwayland xwayland = Xwayland::Off, const std::string &systemRoot = "");
     WaylandSession(const WaylandSession &) = delete;
     WaylandSession &operator=(const WaylandSession &) = delete;
     ~WaylandSession();
@@ -163,6 +179,7 @@ class WaylandSession
   private:
     // One try at starting sway and the input client.
     void startSway(const OutputConfig &output);
+    std::vector<std::string> inTheRoot(const std::vector<std::string> &variables) const;
     nlohmann::json output(const std::string &name);
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
     void sendInput(const std::string &line);
@@ -174,6 +191,7 @@ class WaylandSession
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
     std::optional<XwaylandNamespaces> xwayland_;
+    std::string systemRoot_;
     pid_t compositor_ = -1, input_ = -1, program_ = -1;
     int inputCommands_ = -1;
     std::string logDir_, runtimeDir_, waylandDisplay_, swaySocket_;
