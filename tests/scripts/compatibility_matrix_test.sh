@@ -94,4 +94,17 @@ expect pass "the Xwayland section beside a Wayland one"
 } >"$work/doc.md"
 expect fail "no Xwayland section, only the Wayland one of the same SDL"
 
+# Two versions of one compositor are two columns: where the Debian 13 root was not to be had, sway
+# 1.10's column stays as it was, whatever it says, and sway 1.7's alone is compared.
+mkdir -p "$work/both"
+cp "$work/xwayland/01-sway.tsv" "$work/both/"
+lane "$work/both/04-sway-1.10.tsv" "sway 1.10" pass "known:lost at times"
+{
+    echo "# fixture"
+    bash "$script" --render "$work/both" Xwayland
+} >"$work/doc.md"
+expect pass "sway 1.10's column beside sway 1.7's, which alone ran"
+lane "$work/xwayland/04-sway-1.10.tsv" "sway 1.10" pass pass
+expect fail "sway 1.10 ran, and its step 2 is right where the document holds it as known"
+
 exit "$failures"
