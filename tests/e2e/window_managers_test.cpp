@@ -486,7 +486,7 @@ TEST_P(WindowManagerLane, WalksThroughTheWindowModes)
 // i3 has no maximized state: M leaves the floating window a normal 800 × 600 window (centred
 // again), and A, which fits only a normal window, must fit it all the same. SDL 2 marks the window
 // maximized as soon as it asks i3 to maximize it, and i3 never answers, so the window's flags
-// say maximized: there A stays undone, a known fault.
+// say maximized: there A stays undone, a known fault, at times.
 constexpr const char *SDL2_HOLDS_AN_UNANSWERED_MAXIMIZE =
     "SDL 2 marks the window maximized when it asks for it, and i3 never answers, so the flags say "
     "maximized and A does nothing";
@@ -510,14 +510,18 @@ TEST(UnderI3, AFitsTheWindowThatMLeftNormal)
     })) << x.clientRect();
     x.pressKey("a");
     const Rect fitted{normal.x, normal.y, 800, 450};
-    if (faultKnown) {
+    // At times i3 writes _NET_WM_STATE again after M (seen on a loaded machine), and SDL, reading
+    // it, drops the maximized flag it set itself: then A fits after all. Either look is held;
+    // any other is a fault.
+    const bool fittedAtOnce =
+        waitUntil([&] { return x.clientRect() == fitted; }, faultKnown ? QUIET_PERIOD : DEADLINE);
+    if (faultKnown && !fittedAtOnce) {
         EXPECT_TRUE(holdsThroughout([&] { return x.clientRect() == normal; }, QUIET_PERIOD))
-            << "A fitted the window although a known fault says: "
-            << SDL2_HOLDS_AN_UNANSWERED_MAXIMIZE;
+            << x.clientRect() << ": neither fitted nor left as it was, as the known fault "
+            << "leaves it: " << SDL2_HOLDS_AN_UNANSWERED_MAXIMIZE;
         return;
     }
-    EXPECT_TRUE(waitUntil([&] { return x.clientRect() == fitted; }))
-        << x.clientRect() << ", expected " << fitted;
+    EXPECT_TRUE(fittedAtOnce) << x.clientRect() << ", expected " << fitted;
     EXPECT_TRUE(showsCanvasWhereItBelongs(x));
 }
 
