@@ -63,17 +63,12 @@ static bool xwaylandStretchesWindow(int &outputWidth, int &outputHeight)
 {
 #if defined(WINDOW_MODES_X11)
     Display *display = x11Display();
-    ScreenLayout layout{};
-    RROutput display0Output = None;
-    SDL_DisplayMode desktopMode{}, mode{};
-    if (!display || SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
-        !readScreenLayout(display, desktopMode, layout, display0Output) ||
+    SDL_DisplayMode mode{};
+    if (!display || !readDisplay0OutputSize(display, outputWidth, outputHeight) ||
         SDL_GetCurrentDisplayMode(DISPLAY_INDEX, &mode) != 0)
         return false;
     int width = 0, height = 0;
     SDL_GetWindowSize(appState.mainWindow, &width, &height);
-    outputWidth = layout.display0.w;
-    outputHeight = layout.display0.h;
     return xwaylandStretches(width, height, mode, outputWidth, outputHeight);
 #else
     (void)outputWidth;

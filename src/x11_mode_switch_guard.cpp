@@ -11,8 +11,6 @@
 // client's fullscreen window over the whole output. There every mode is let through.
 #include "x11_mode_switch_guard.h"
 
-#include "app_state.h"
-
 #include <cmath>
 
 // SDL's switch of display 0 to a mode of this size, on the layout: the screen takes the mode's
@@ -67,8 +65,7 @@ bool x11ModeSwitchKeepsLayout(Display *display, const SDL_DisplayMode &mode)
     ScreenLayout layout{};
     RROutput display0Output = None;
     SDL_DisplayMode desktopMode{};
-    return SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) == 0 &&
-           readScreenLayout(display, desktopMode, layout, display0Output) &&
+    return readScreenLayout(display, layout, display0Output, desktopMode) &&
            offersMode(display, display0Output, mode) &&
            modeSwitchKeepsLayout(layout, mode, desktopMode);
 }
@@ -94,8 +91,7 @@ void makeRoomForX11DesktopMode(Display *display)
     RROutput display0Output = None;
     SDL_DisplayMode desktopMode{};
     int width = 0, height = 0;
-    if (SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
-        !readScreenLayout(display, desktopMode, layout, display0Output) ||
+    if (!readScreenLayout(display, layout, display0Output, desktopMode) ||
         !screenSizeForMode(layout, desktopMode, width, height))
         return;
     // Xlib's size of the screen in pixels and millimetres are both from when SDL connected.

@@ -47,11 +47,12 @@ int display0Area(const SDL_Rect *areas, int count, const SDL_Rect &sdlDisplay0,
 }
 
 // Every active CRTC's area, and display 0's output, the first one its CRTC drives.
-bool readScreenLayout(Display *display, const SDL_DisplayMode &desktopMode, ScreenLayout &layout,
-                      RROutput &display0Output)
+bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &display0Output,
+                      SDL_DisplayMode &desktopMode)
 {
     SDL_Rect sdlDisplay0{};
-    if (SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
+    if (SDL_GetDesktopDisplayMode(DISPLAY_INDEX, &desktopMode) != 0 ||
+        SDL_GetDisplayBounds(DISPLAY_INDEX, &sdlDisplay0) != 0)
         return false;
     layout.modesPerClient = appState.displayServer == DisplayServer::Xwayland;
     const Window root = DefaultRootWindow(display);
@@ -95,6 +96,18 @@ bool readScreenLayout(Display *display, const SDL_DisplayMode &desktopMode, Scre
     layout.height = static_cast<int>(height);
     return XRRGetScreenSizeRange(display, root, &layout.minWidth, &layout.minHeight,
                                  &layout.maxWidth, &layout.maxHeight);
+}
+
+bool readDisplay0OutputSize(Display *display, int &width, int &height)
+{
+    ScreenLayout layout{};
+    RROutput display0Output = None;
+    SDL_DisplayMode desktopMode{};
+    if (!readScreenLayout(display, layout, display0Output, desktopMode))
+        return false;
+    width = layout.display0.w;
+    height = layout.display0.h;
+    return true;
 }
 
 // SDL's refresh rate of a RandR mode, to the nearest hertz; SDL versions round it apart by one.

@@ -21,10 +21,14 @@ struct ScreenLayout {
                          // and the screen keep their sizes, and the screen cannot be resized
 };
 
-// The outputs as they stand now, and display 0's output; false where display 0 stands nowhere any
-// more (switched off or moved since SDL looked), or there are more outputs than this reckons with.
-bool readScreenLayout(Display *display, const SDL_DisplayMode &desktopMode, ScreenLayout &layout,
-                      RROutput &display0Output);
+// The outputs as they stand now, display 0's output and its desktop mode as SDL holds it; false
+// where display 0 stands nowhere any more (switched off or moved since SDL looked), or there are
+// more outputs than this reckons with.
+bool readScreenLayout(Display *display, ScreenLayout &layout, RROutput &display0Output,
+                      SDL_DisplayMode &desktopMode);
+// The size of display 0's output as it stands now, which under Xwayland stays the same whatever
+// mode is emulated; false where it stands nowhere.
+bool readDisplay0OutputSize(Display *display, int &width, int &height);
 
 // Which of the active outputs' areas is display 0, whose bounds SDL holds at the mode it set, or
 // -1. Under Xwayland (modes per client) an output keeps its size whatever mode is emulated: there
