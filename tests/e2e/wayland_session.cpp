@@ -225,12 +225,16 @@ SystemRoot debian13Root()
     const std::string why = readFile(dir + "/script.err");
     fs::remove_all(dir);
     folder.erase(folder.find_last_not_of('\n') + 1);
+    const char *required = std::getenv("REQUIRE_DEBIAN13_ROOT");
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::is_directory(folder))
         root.folder = folder;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == UNAVAILABLE)
-        root.unavailable = why;
-    else
+    else if (!(WIFEXITED(status) && WEXITSTATUS(status) == UNAVAILABLE))
         root.failed = "scripts/debian13-root failed: " + why;
+    else if (required && std::string(required) == "1")
+        root.failed = "no Debian 13 root, which REQUIRE_DEBIAN13_ROOT=1 asks for: " + why;
+    else
+        root.unavailable =
+            "no Debian 13 root (REQUIRE_DEBIAN13_ROOT=1 makes that a failure): " + why;
     return root;
 }
 
@@ -296,16 +300,17 @@ std::ostream &operator<<(std::ostream &out, const XwaylandView &view)
 WaylandSession::WaylandSession(Xwayland xwayland, const std::string &systemRoot)
     : systemRoot_(systemRoot)
 {
-    if (!systemRoot_.empty() && xwayland == Xwayland::Off)
-        throw std::invalid_argument("sway from a system root runs with Xwayland only");
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
-    // With Xwayland, sway sees a /tmp of its own: the session's folder lies elsewhere.
+    // In namespaces (Xwayland, or a root's sway, which the namespaces' mounts put in it), sway sees
+    // a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-wayland-XXXXXX";
-    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-sway-XXXXXX";
-    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
-    if (xwayland == Xwayland::On)
-        xwayland_.emplace(logDir_, systemRoot_);
+    char namespacedDirTemplate[] = "/var/tmp/window-modes-sway-XXXXXX";
+    xwayland_ = xwayland == Xwayland::On;
+    const bool namespaced = xwayland_ || !systemRoot_.empty();
+    logDir_ = mkdtemp(namespaced ? namespacedDirTemplate : dirTemplate);
+    if (namespaced)
+        namespaces_.emplace(logDir_, systemRoot_);
     runtimeDir_ = logDir_ + "/runtime";
     if (!systemRoot_.empty()) {
         // The runtime directory as the root's /run/user.
@@ -412,11 +417,12 @@ void WaylandSession::startSway(const OutputConfig &output)
     std::vector<std::string> sway = asSessionUser({"sway", "--config", config});
     if (!systemRoot_.empty())
         sway = inTheRoot(headless);
-    if (xwayland_)
-        sway = xwayland_->around(sway);
-    compositor_ = spawn(sway, environment(headless), logDir_ + "/sway", -1, xwayland_.has_value());
-    if (xwayland_)
-        xwayland_->heldBy(compositor_);
+    if (namespaces_)
+        sway = namespaces_->around(sway);
+    compositor_ =
+        spawn(sway, environment(headless), logDir_ + "/sway", -1, namespaces_.has_value());
+    if (namespaces_)
+        namespaces_->heldBy(compositor_);
     const bool ready = waitUntil([&] {
         if (ended(compositor_))
             return true;
@@ -462,7 +468,7 @@ void WaylandSession::launchProgram(const std::string &program,
     std::vector<std::string> command = tool;
     command.push_back(copy);
     if (xwayland_)
-        program_ = spawn(xwayland_->inside(asSessionUser(command)), xClientEnvironment(variables),
+        program_ = spawn(namespaces_->inside(asSessionUser(command)), xClientEnvironment(variables),
                          logDir_ + "/program");
     else
         program_ = spawn(asSessionUser(command), environment(variables), logDir_ + "/program");
@@ -482,7 +488,7 @@ void WaylandSession::launchProgram(const std::string &program,
 std::vector<std::string> WaylandSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::string display;
-    if (!waitUntil([&] { return !(display = xwayland_->display()).empty(); }))
+    if (!waitUntil([&] { return !(display = namespaces_->display()).empty(); }))
         throw std::runtime_error("sway's Xwayland has no X display: " +
                                  readFile(logDir_ + "/sway.err"));
     std::vector<std::string> variables = environment(extra);
@@ -499,7 +505,7 @@ pid_t WaylandSession::spawnXClient(const std::string &executable,
     command.insert(command.end(), arguments.begin(), arguments.end());
     std::vector<std::string> variables = sessionSdlEnvironment(runtimeDir_);
     variables.insert(variables.end(), extra.begin(), extra.end());
-    return spawn(xwayland_->inside(asSessionUser(command)), xClientEnvironment(variables),
+    return spawn(namespaces_->inside(asSessionUser(command)), xClientEnvironment(variables),
                  outputPath);
 }
 

@@ -58,8 +58,9 @@ class XwaylandNamespaces
 };
 
 // The Debian 13 root of scripts/debian13-root, made where it is not yet (minutes, once a
-// machine): its folder, or why there is none. Unavailable (not root, or the archive out of
-// reach) is not a failure unless REQUIRE_DEBIAN13_ROOT=1 asks for the root.
+// machine): its folder, or why there is none: unavailable (not root, or the archive out of
+// reach: the lane skips), or failed (the script failed, or REQUIRE_DEBIAN13_ROOT=1 asks for a
+// root that is unavailable).
 struct SystemRoot {
     std::string folder, unavailable, failed;
 };
@@ -119,8 +120,9 @@ struct OutputConfig {
 class WaylandSession
 {
   public:
-    // With Xwayland on, the program runs as an X11 client of sway's Xwayland. With a system root
-    // (Xwayland on only, so far), sway and its Xwayland are the root's (see XwaylandNamespaces).
+    // With Xwayland on, the program runs as an X11 client of sway's Xwayland. With a system root,
+    // sway (and its Xwayland) are the root's, in namespaces of their own (see XwaylandNamespaces);
+    // the program stays on the host, a Wayland client through the runtime directory they share.
     explicit WaylandSession(Xwayland xwayland = Xwayland::Off, const std::string &systemRoot = "");
     WaylandSession(const WaylandSession &) = delete;
     WaylandSession &operator=(const WaylandSession &) = delete;
@@ -190,7 +192,9 @@ class WaylandSession
                        const std::vector<std::string> &extra, const std::string &outputPath);
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
-    std::optional<XwaylandNamespaces> xwayland_;
+    bool xwayland_ = false;
+    // sway's namespaces, with Xwayland or a system root; none otherwise.
+    std::optional<XwaylandNamespaces> namespaces_;
     std::string systemRoot_;
     pid_t compositor_ = -1, input_ = -1, program_ = -1;
     int inputCommands_ = -1;

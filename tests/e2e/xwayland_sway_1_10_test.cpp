@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,26 +24,18 @@ constexpr int COLUMN = 4;
 TEST(XwaylandOnSway1_10, WalksThroughTheWindowModes)
 {
     const SystemRoot root = debian13Root();
-    if (root.folder.empty()) {
-        const char *required = std::getenv("REQUIRE_DEBIAN13_ROOT");
-        ASSERT_TRUE(root.failed.empty()) << root.failed;
-        ASSERT_FALSE(required && std::string(required) == "1")
-            << "no Debian 13 root, which REQUIRE_DEBIAN13_ROOT=1 asks for: " << root.unavailable;
-        GTEST_SKIP() << "no Debian 13 root, so no sway 1.10 (REQUIRE_DEBIAN13_ROOT=1 makes that a "
-                        "failure): "
-                     << root.unavailable;
-    }
+    ASSERT_TRUE(root.failed.empty()) << root.failed;
+    if (root.folder.empty())
+        GTEST_SKIP() << root.unavailable;
     WaylandSession w(Xwayland::On, root.folder);
     w.startCompositor();
     w.launchProgram();
     ASSERT_EQ(w.programWindow().value("shell", ""), "xwayland") << "not an X11 client of sway";
     const XwaylandLane lane = swayLane(w, COLUMN, "sway-1.10");
     ASSERT_EQ(lane.compositor, "sway 1.10") << "not the root's sway";
-    // Measured with SDL 2 alone: the lane runs in the default tree.
-    const std::vector<XwaylandFault> faults =
-        faultsOfEverySway("sway 1.10", false, SWAY_LOSES_FAST_FULLSCREEN);
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
-    walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl, faults);
+    walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl,
+                 faultsOfEverySway("sway 1.10", SWAY_LOSES_FAST_FULLSCREEN));
 }
 
 } // namespace

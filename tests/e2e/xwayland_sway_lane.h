@@ -16,11 +16,11 @@ namespace e2e
 // column is named after the sway that runs ("sway 1.7").
 XwaylandLane swayLane(WaylandSession &w, int column, const std::string &id);
 
-// What every sway the lanes run does to the program's X11 window, with one SDL (SDL 2 itself, or
-// sdl2-compat over SDL 3): A recentres the window, M maximizes it in _NET_WM_STATE alone, Tab
+// What every sway the lanes run does to the program's X11 window, with SDL 2 itself and with
+// sdl2-compat over SDL 3: A recentres the window, M maximizes it in _NET_WM_STATE alone, Tab
 // holds the pointer at the window's edges, and at each step that leaves fullscreen and enters it
-// again at once sway at times loses the window, as lostReason tells for that sway.
-std::vector<XwaylandFault> faultsOfEverySway(const char *compositor, bool sdl3,
-                                             const char *lostReason);
+// again at once sway at times loses the window, as lostReason tells for that sway; after such a
+// loss SDL 3 draws the next W's window for another size.
+std::vector<XwaylandFault> faultsOfEverySway(const char *compositor, const char *lostReason);
 
 } // namespace e2e

@@ -16,9 +16,6 @@ constexpr const char *SWAY_LOSES_FAST_FULLSCREEN =
     "sway 1.7 at times loses a fullscreen X11 window left and entered at once: it holds it "
     "fullscreen but shows it 800 × 600 at the output's top-left (SDL 2) or where it stood (SDL 3), "
     "on black";
-constexpr const char *SDL3_SPOILED_BY_THE_LOST_FULLSCREEN =
-    "after sway lost the fullscreen window the step before, SDL 3 draws W's window for another "
-    "size";
 
 TEST(XwaylandOnSway, WalksThroughTheWindowModes)
 {
@@ -27,17 +24,9 @@ TEST(XwaylandOnSway, WalksThroughTheWindowModes)
     w.launchProgram();
     ASSERT_EQ(w.programWindow().value("shell", ""), "xwayland") << "not an X11 client of sway";
     const XwaylandLane lane = swayLane(w, 1, "sway");
-    // The walk's steps 12 and 15: W after Page Up and after E from F.
-    std::vector<XwaylandFault> faults = {
-        {"sway", 12, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
-        {"sway", 15, true, Look::AfterFullscreenLost, true, SDL3_SPOILED_BY_THE_LOST_FULLSCREEN},
-    };
-    for (const bool sdl3 : {false, true})
-        for (const XwaylandFault &fault :
-             faultsOfEverySway("sway", sdl3, SWAY_LOSES_FAST_FULLSCREEN))
-            faults.push_back(fault);
     const LoadedSdl sdl = loadedSdlOf(w.programPid());
-    walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl, faults);
+    walkXwayland(lane, w.xwaylandModes(), describe(sdl), sdl,
+                 faultsOfEverySway("sway", SWAY_LOSES_FAST_FULLSCREEN));
 }
 
 // At scale 2 on a 1920 × 1080 output the desktop is 960 × 540, and sway holds the 800 × 600
