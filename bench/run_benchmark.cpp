@@ -391,6 +391,29 @@ void measureLane(Lane &lane, int rounds, Seconds duration, int counts)
     std::fflush(stdout);
 }
 
+// Today's sway and Xwayland: Debian 13's sway 1.10, from the root scripts/debian13-root makes, with
+// the program a native Wayland client, or an X11 client of sway's Xwayland 24.
+void measureDebian13Lanes(bool native, bool xwayland, int rounds, Seconds duration, int counts)
+{
+    const SystemRoot root = debian13Root();
+    if (!root.failed.empty())
+        throw std::runtime_error(root.failed);
+    if (root.folder.empty()) {
+        std::printf("\n(No lanes on sway 1.10: %s)\n", root.unavailable.c_str());
+        return;
+    }
+    if (native) {
+        Lane lane{"Wayland (Debian 13's headless sway 1.10, windows floating)", {}, {}};
+        lane.wayland.emplace(Xwayland::Off, root.folder).startCompositor();
+        measureLane(lane, rounds, duration, counts);
+    }
+    if (xwayland) {
+        Lane lane{"Xwayland 24 (Debian 13's headless sway 1.10, windows floating)", {}, {}};
+        lane.wayland.emplace(Xwayland::On, root.folder).startCompositor();
+        measureLane(lane, rounds, duration, counts);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -399,7 +422,10 @@ int main(int argc, char **argv)
     const Seconds duration(argc > 2 ? std::max(1.0, std::atof(argv[2])) : 4.0);
     const int counts = argc > 3 ? std::max(0, std::atoi(argv[3])) : 2;
     const std::string lanes =
-        "," + std::string(argc > 4 ? argv[4] : "x11,sway,sway-scale2,latency") + ",";
+        "," +
+        std::string(argc > 4 ? argv[4]
+                             : "x11,sway,sway-scale2,sway-1.10,xwayland-sway-1.10,latency") +
+        ",";
     const auto wanted = [&](const char *lane) {
         return lanes.find("," + std::string(lane) + ",") != std::string::npos;
     };
@@ -424,6 +450,9 @@ int main(int argc, char **argv)
             lane.wayland.emplace().startCompositor(OutputConfig{3840, 2160, "2"});
             measureLane(lane, rounds, duration, counts);
         }
+        if (wanted("sway-1.10") || wanted("xwayland-sway-1.10"))
+            measureDebian13Lanes(wanted("sway-1.10"), wanted("xwayland-sway-1.10"), rounds,
+                                 duration, counts);
         if (!wanted("latency"))
             return 0;
         std::vector<double> latencyFrames;
