@@ -48,12 +48,12 @@ Rgb Screenshot::at(int x, int y) const
 
 // sway refuses to run as root: as root, the session runs as nobody, in a runtime directory that
 // nobody owns, and so does the program, which must reach the compositor's socket there.
-static bool asRoot()
+bool asRoot()
 {
     return geteuid() == 0;
 }
 
-static std::vector<std::string> asSessionUser(std::vector<std::string> arguments)
+std::vector<std::string> asSessionUser(std::vector<std::string> arguments)
 {
     if (asRoot())
         arguments.insert(arguments.begin(),
@@ -61,7 +61,7 @@ static std::vector<std::string> asSessionUser(std::vector<std::string> arguments
     return arguments;
 }
 
-static void giveToSessionUser(const std::string &path)
+void giveToSessionUser(const std::string &path)
 {
     if (!asRoot())
         return;
@@ -712,15 +712,21 @@ bool WaylandSession::swayCommand(const std::string &command)
 
 // ---- Screenshots ----
 
-// grim writes the output as a binary PPM: "P6", width, height, 255, then RGB bytes.
 Screenshot WaylandSession::screenshot(const std::string &output)
 {
-    const std::string path = logDir_ + "/screenshot.ppm";
+    return grimScreenshot(environment(), logDir_, output);
+}
+
+// grim writes the output as a binary PPM: "P6", width, height, 255, then RGB bytes.
+Screenshot grimScreenshot(const std::vector<std::string> &environment, const std::string &logDir,
+                          const std::string &output)
+{
+    const std::string path = logDir + "/screenshot.ppm";
     std::vector<std::string> command = {"grim", "-t", "ppm"};
     if (!output.empty())
         command.insert(command.end(), {"-o", output});
     command.push_back(path);
-    pid_t grim = spawn(command, environment(), logDir_ + "/grim");
+    pid_t grim = spawn(command, environment, logDir + "/grim");
     int status = -1;
     if (!waitUntil([&] { return waitpid(grim, &status, WNOHANG) == grim; }))
         stop(grim);
@@ -821,7 +827,11 @@ Rect lastDrawnSize(const std::string &protocolTrace)
 
 bool WaylandSession::pointer(int &x, int &y)
 {
-    const Screenshot shot = screenshot();
+    return pointerInPicture(screenshot(), x, y);
+}
+
+bool pointerInPicture(const Screenshot &shot, int &x, int &y)
+{
     for (y = 0; y < shot.height; ++y)
         for (x = 0; x < shot.width; ++x)
             if (shot.at(x, y) == POINTER_MARKER)

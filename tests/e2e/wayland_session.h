@@ -91,6 +91,11 @@ std::string sessionCopyOf(const std::string &executable, const std::string &runt
 // Where the program and the probe find the SDL the tests are built with, as the session's user:
 // an LD_LIBRARY_PATH=… entry, or none for the system's own SDL.
 std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir);
+// sway and labwc refuse to run as root: as root, a session runs as nobody, and so does the
+// program. Whether this process is root; a command as the session's user; a file given to them.
+bool asRoot();
+std::vector<std::string> asSessionUser(std::vector<std::string> arguments);
+void giveToSessionUser(const std::string &path);
 // Runs a short command to its end (at most the deadline) and returns its standard output.
 std::string outputOf(const std::vector<std::string> &command,
                      const std::vector<std::string> &environment, const std::string &outputPath);
@@ -108,6 +113,13 @@ struct Screenshot {
     std::vector<unsigned char> rgb;
     Rgb at(int x, int y) const;
 };
+
+// grim's picture of a wlroots compositor's layout, or of one output, through the Wayland
+// environment given; the file and grim's logs in logDir. Empty where grim made none.
+Screenshot grimScreenshot(const std::vector<std::string> &environment, const std::string &logDir,
+                          const std::string &output = "");
+// Where the pointer's marker shows in a picture; false where it does not.
+bool pointerInPicture(const Screenshot &shot, int &x, int &y);
 
 // sway's one headless output: its mode in pixels, and its scale as sway's "output … scale"
 // takes it. 3840 × 2160 at scale 2 gives the same 1920 × 1080 desktop as the default.
