@@ -173,10 +173,13 @@ void LabwcSession::startLabwc()
                                             inside + "/labwc"};
     compositor_ = spawn(namespaces_->around(labwc), environment(), logDir_ + "/labwc", -1, true);
     namespaces_->heldBy(compositor_);
-    if (!waitUntil([&] {
-            waylandDisplay_ = findWaylandSocket(runtimeDir_);
-            return !waylandDisplay_.empty() || ended(compositor_);
-        }) ||
+    // Started from the root's files, which a busy machine may have to read from disk first.
+    if (!waitUntil(
+            [&] {
+                waylandDisplay_ = findWaylandSocket(runtimeDir_);
+                return !waylandDisplay_.empty() || ended(compositor_);
+            },
+            3 * DEADLINE) ||
         compositor_ < 0)
         throw std::runtime_error("labwc did not start: " + readFile(logDir_ + "/labwc.err"));
 
@@ -332,6 +335,19 @@ Screenshot LabwcSession::screenshot()
 bool LabwcSession::pointer(int &x, int &y)
 {
     return pointerInPicture(screenshot(), x, y);
+}
+
+int LabwcSession::eventsReceived(const std::string &event)
+{
+    const std::string trace = readFile(logDir_ + "/program.err"), call = "." + event + "(";
+    int count = 0;
+    for (size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) {
+        const size_t lineStart = trace.rfind('\n', at) + 1;
+        // Requests, which the program sends, have "-> " before them.
+        if (trace.compare(lineStart, 1, "[") == 0 && trace.find("-> ", lineStart) > at)
+            ++count;
+    }
+    return count;
 }
 
 Rect LabwcSession::drawnSize()

@@ -57,6 +57,9 @@ class LabwcSession
 
     Screenshot screenshot();
     bool pointer(int &x, int &y);
+    // How many events of this name the native program has received, by its protocol trace
+    // ("confined").
+    int eventsReceived(const std::string &event);
     // The size of the last buffer the native program attached (see lastDrawnSize).
     Rect drawnSize();
     // Under Xwayland: what an X client sees of the program's window, and SDL's display modes.

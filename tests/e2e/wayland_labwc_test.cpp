@@ -71,6 +71,16 @@ WaylandLane labwcLane(LabwcSession &l)
     lane.programRunning = [&l] { return l.programRunning(); };
     lane.waitForExit = [&l] { return l.waitForExit(); };
     lane.drawnSize = [&l] { return l.drawnSize(); };
+    // A program slow to take Tab (on a busy machine) asks for the hold only after the walk's
+    // first push has taken the pointer off the canvas, where labwc holds nothing: the pushes
+    // wait until labwc has taken the hold up, as a person sees the pointer stop.
+    lane.holdPointer = [&l](const Rect &) -> std::string {
+        const int holds = l.eventsReceived("confined");
+        l.pressKey("Tab");
+        if (!waitUntil([&] { return l.eventsReceived("confined") > holds; }))
+            return "labwc took up no hold after Tab";
+        return "";
+    };
     return lane;
 }
 
