@@ -91,8 +91,8 @@ std::string sessionCopyOf(const std::string &executable, const std::string &runt
 // Where the program and the probe find the SDL the tests are built with, as the session's user:
 // an LD_LIBRARY_PATH=… entry, or none for the system's own SDL.
 std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir);
-// sway and labwc refuse to run as root: as root, a session runs as nobody, and so does the
-// program. Whether this process is root; a command as the session's user; a file given to them.
+// sway refuses to run as root: as root, a session runs its compositor as nobody, and the program
+// too. Whether this process is root; a command as the session's user; a file given to them.
 bool asRoot();
 std::vector<std::string> asSessionUser(std::vector<std::string> arguments);
 void giveToSessionUser(const std::string &path);
