@@ -4,8 +4,11 @@
 
 #include "build_paths.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <png.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,18 +30,37 @@ constexpr const char *SERVICE = "org.kde.KWin";
 // How far one fake motion goes: a hand's mouse moves a few pixels an event. KWin drops a motion
 // that would leave a confined region whole, as it would a real mouse's.
 constexpr int MOTION_STEP = 5;
+// KWin's output on its X11 backend, and the X server's screen that holds it.
+constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
+// The display numbers the X server may take.
+constexpr int FIRST_X_DISPLAY = 300, LAST_X_DISPLAY = 349;
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
-KWinSession::KWinSession(Xwayland xwayland)
+KWinSession::KWinSession(Xwayland xwayland, const std::string &systemRoot)
+    : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
 {
     signal(SIGPIPE, SIG_IGN);
-    // With Xwayland, KWin sees a /tmp of its own: the session's folder lies elsewhere.
+    // In namespaces, KWin sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-kwin-XXXXXX";
     char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-kwin-XXXXXX";
-    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
-    if (xwayland == Xwayland::On)
-        xwayland_.emplace(logDir_);
+    const bool namespaced = xwayland_ || !systemRoot_.empty();
+    logDir_ = mkdtemp(namespaced ? xwaylandDirTemplate : dirTemplate);
     runtimeDir_ = logDir_ + "/runtime";
+    if (!systemRoot_.empty()) {
+        // The runtime directory as the root's /run/user, KWin's own, who runs as nobody there.
+        mkdir((logDir_ + "/run").c_str(), 0755);
+        runtimeDir_ = logDir_ + "/run/user";
+        chmod(logDir_.c_str(), 0711);
+    }
+    if (namespaced)
+        namespaces_.emplace(logDir_, systemRoot_);
     mkdir(runtimeDir_.c_str(), 0700);
+    if (!systemRoot_.empty()) {
+        const passwd *nobody = getpwnam("nobody");
+        if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+            throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
+    }
     busAddress_ = "unix:path=" + runtimeDir_ + "/bus";
 }
 
@@ -56,6 +78,11 @@ void KWinSession::stopServices()
     connection_ = nullptr;
     stop(compositor_);
     stop(bus_);
+    if (xServer_)
+        XCloseDisplay(xServer_);
+    xServer_ = nullptr;
+    stop(xServerPid_);
+    xServerDisplay_.clear();
 }
 
 KWinSession::~KWinSession()
@@ -102,9 +129,21 @@ void KWinSession::startCompositor()
 
 void KWinSession::startServices()
 {
-    bus_ =
-        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
-              environment(), logDir_ + "/dbus");
+    std::vector<std::string> busCommand = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                           "--address=" + busAddress_};
+    if (!systemRoot_.empty()) {
+        startXServer();
+        // A session bus lets in its own user alone: KWin runs as nobody, the tests as root.
+        const std::string config = logDir_ + "/bus.conf";
+        std::ofstream(config)
+            << "<busconfig><type>session</type><auth>EXTERNAL</auth>"
+               "<listen>unix:tmpdir=/tmp</listen><policy context=\"default\">"
+               "<allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/>"
+               "<allow own=\"*\"/></policy></busconfig>\n";
+        busCommand[1] = "--config-file=" + config;
+    }
+    bus_ = spawn(busCommand, environment(), logDir_ + "/dbus");
     DBusError error;
     dbus_error_init(&error);
     waitUntil([&] {
@@ -119,25 +158,30 @@ void KWinSession::startServices()
     // A bus that goes away must fail the test, not end the test program.
     dbus_connection_set_exit_on_disconnect(connection_, FALSE);
 
-    // The installed KWin carries a file capability, which a container refuses to grant; a copy
-    // has none and needs none.
-    const std::string kwin = logDir_ + "/bin/kwin_wayland";
-    fs::create_directories(logDir_ + "/bin");
-    fs::copy_file(KWIN, kwin, fs::copy_options::overwrite_existing);
-    std::vector<std::string> command = {kwin,   "--virtual",       "--width",  "1920", "--height",
-                                        "1080", "--no-lockscreen", "--socket", SOCKET};
-    if (xwayland_) {
-        command.push_back("--xwayland");
-        command = xwayland_->around(command);
+    std::vector<std::string> command;
+    if (systemRoot_.empty()) {
+        // The installed KWin carries a file capability, which a container refuses to grant; a
+        // copy has none and needs none.
+        const std::string kwin = logDir_ + "/bin/kwin_wayland";
+        fs::create_directories(logDir_ + "/bin");
+        fs::copy_file(KWIN, kwin, fs::copy_options::overwrite_existing);
+        command = {kwin,   "--virtual",       "--width",  "1920", "--height",
+                   "1080", "--no-lockscreen", "--socket", SOCKET};
+        if (xwayland_)
+            command.push_back("--xwayland");
+    } else {
+        command = kwinInTheRoot();
     }
+    if (namespaces_)
+        command = namespaces_->around(command);
     compositor_ =
         spawn(command,
               // Its screenshots' files in the session's folder, which goes at the end.
               environment({"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
                            "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1", "TMPDIR=" + logDir_}),
               logDir_ + "/kwin", -1, true);
-    if (xwayland_)
-        xwayland_->heldBy(compositor_);
+    if (namespaces_)
+        namespaces_->heldBy(compositor_);
     const bool ready = waitUntil([&] {
         return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
                                       dbus_bus_name_has_owner(connection_, SERVICE, nullptr) &&
@@ -150,22 +194,98 @@ void KWinSession::startServices()
     if (pipe2(commands, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe");
     // KWin offers fake input only to a client whose executable it finds; under Xwayland its /tmp
-    // is its own, so the client runs from a copy in the session's folder, as the program does.
-    const std::string input =
-        xwayland_ ? sessionCopyOf(WAYLAND_INPUT_PATH, logDir_) : std::string(WAYLAND_INPUT_PATH);
+    // is its own, so the client runs from a copy in the session's folder, as the program does;
+    // chrooted, it finds no file outside the root, so the copy is in the runtime directory the
+    // root shares.
+    const std::string input = !systemRoot_.empty() ? sessionCopyOf(WAYLAND_INPUT_PATH, runtimeDir_)
+                              : xwayland_          ? sessionCopyOf(WAYLAND_INPUT_PATH, logDir_)
+                                                   : std::string(WAYLAND_INPUT_PATH);
     input_ = spawn({input}, environment(), logDir_ + "/input", commands[0]);
     close(commands[0]);
     inputCommands_ = commands[1];
 }
 
+// The root's KWin on the X server's display, with an environment of the root's alone.
+std::vector<std::string> KWinSession::kwinInTheRoot() const
+{
+    const std::string runtimeDir = ROOT_RUNTIME_DIR;
+    std::vector<std::string> command = {"env",
+                                        "-i",
+                                        "PATH=/usr/bin:/bin",
+                                        "HOME=/tmp",
+                                        "XDG_RUNTIME_DIR=" + runtimeDir,
+                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtimeDir + "/bus",
+                                        "DISPLAY=" + xServerDisplay_,
+                                        "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
+                                        "kwin_wayland",
+                                        "--x11-display",
+                                        xServerDisplay_,
+                                        "--width",
+                                        std::to_string(OUTPUT_WIDTH),
+                                        "--height",
+                                        std::to_string(OUTPUT_HEIGHT),
+                                        "--no-lockscreen",
+                                        "--socket",
+                                        SOCKET};
+    if (xwayland_)
+        command.push_back("--xwayland");
+    return command;
+}
+
+// Xvfb on the first display number it can lock; its socket also in the root's /tmp, where KWin
+// in its network namespace finds it (a hard link: both folders lie on one file system).
+void KWinSession::startXServer()
+{
+    for (int number = FIRST_X_DISPLAY; number <= LAST_X_DISPLAY && !xServer_; ++number) {
+        const std::string name = ":" + std::to_string(number);
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            continue;
+        xServerPid_ =
+            spawn({"Xvfb", name, "-screen", "0",
+                   std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT) + "x24",
+                   "-nolisten", "tcp", "-noreset"},
+                  childEnvironment("", runtimeDir_, {}), logDir_ + "/xvfb");
+        // Another server that took the number first ends this one.
+        waitUntil([&] { return ended(xServerPid_) || fs::exists(socket); });
+        if (ended(xServerPid_))
+            continue;
+        waitUntil([&] { return (xServer_ = XOpenDisplay(name.c_str())) != nullptr; });
+        if (!xServer_) {
+            stop(xServerPid_);
+            continue;
+        }
+        xServerDisplay_ = name;
+        const std::string inside = logDir_ + "/tmp/.X11-unix";
+        fs::create_directories(inside);
+        fs::permissions(inside, fs::perms::all | fs::perms::sticky_bit);
+        fs::remove(inside + "/X" + std::to_string(number));
+        fs::create_hard_link(socket, inside + "/X" + std::to_string(number));
+    }
+    if (!xServer_)
+        throw std::runtime_error("no X server for KWin's output: " +
+                                 readFile(logDir_ + "/xvfb.err"));
+}
+
 // KWin 5.27 starts its Xwayland with no key file: the namespaces keep other users' clients out.
+// KWin 6 writes one in its runtime directory.
 std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::string display;
-    if (!waitUntil([&] { return !(display = xwayland_->display()).empty(); }, 2 * DEADLINE))
+    // Not the X server that shows KWin's output, whose socket is there too.
+    if (!waitUntil(
+            [&] {
+                display = namespaces_->display();
+                return !display.empty() && display != xServerDisplay_;
+            },
+            2 * DEADLINE))
         throw std::runtime_error("KWin's Xwayland has no X display: " +
                                  readFile(logDir_ + "/kwin.err"));
     std::vector<std::string> variables = {"DISPLAY=" + display};
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
+        if (entry.path().filename().string().rfind("xauth_", 0) == 0)
+            variables.push_back("XAUTHORITY=" + entry.path().string());
     variables.insert(variables.end(), extra.begin(), extra.end());
     return environment(variables);
 }
@@ -173,15 +293,15 @@ std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::
 XwaylandView KWinSession::xwaylandView()
 {
     return parseXwaylandView(
-        outputOf(xwayland_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "window",
-                                    std::to_string(program_)}),
+        outputOf(namespaces_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "window",
+                                      std::to_string(program_)}),
                  xClientEnvironment({}), logDir_ + "/probe"));
 }
 
 std::vector<ModeSize> KWinSession::xwaylandModes()
 {
     return parseModes(
-        outputOf(xwayland_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "modes"}),
+        outputOf(namespaces_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "modes"}),
                  xClientEnvironment({}), logDir_ + "/probe"));
 }
 
@@ -191,7 +311,7 @@ void KWinSession::launchProgram(const std::string &program,
     if (xwayland_)
         // A copy in the session's folder: the compositor's /tmp is its own, and the build may
         // lie in the other one.
-        program_ = spawn(xwayland_->inside({sessionCopyOf(program, logDir_)}),
+        program_ = spawn(namespaces_->inside({sessionCopyOf(program, logDir_)}),
                          xClientEnvironment(extraEnvironment), logDir_ + "/program");
     else
         program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
@@ -218,6 +338,24 @@ ProgramRun KWinSession::waitForExit(Seconds deadline)
 
 std::string KWinSession::compositorName()
 {
+    if (!systemRoot_.empty()) {
+        // The root's KWin runs chrooted alone: its own report tells its version.
+        DBusMessage *reply = call(
+            dbus_message_new_method_call(SERVICE, "/KWin", "org.kde.KWin", "supportInformation"));
+        const char *text = nullptr;
+        std::string report;
+        if (reply &&
+            dbus_message_get_args(reply, nullptr, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID))
+            report = text;
+        if (reply)
+            dbus_message_unref(reply);
+        const std::string label = "KWin version: ";
+        const size_t at = report.find(label);
+        if (at == std::string::npos)
+            return "KWin";
+        const size_t start = at + label.size();
+        return "KWin " + report.substr(start, report.find('\n', start) - start);
+    }
     // The copy: the installed one will not start here.
     const std::string command = logDir_ + "/bin/kwin_wayland --version";
     FILE *output = popen(command.c_str(), "r");
@@ -266,12 +404,20 @@ nlohmann::json KWinSession::runScript(const std::string &body)
     const int number = ++scripts_;
     const std::string name = "window-modes-test-" + std::to_string(number);
     const std::string marker = "@" + name + "@";
-    const std::string path = logDir_ + "/" + name + ".js";
-    std::ofstream(path) << "const MARKER = '" << marker << "';\n" << body << "\n";
+    // Chrooted, KWin reads it from the runtime directory the root shares.
+    const std::string path = (systemRoot_.empty() ? logDir_ : runtimeDir_) + "/" + name + ".js";
+    const std::string pathSeen =
+        systemRoot_.empty() ? path : std::string(ROOT_RUNTIME_DIR) + "/" + name + ".js";
+    std::ofstream(path) << "const MARKER = '" << marker
+                        << "';\n"
+                        // KWin 6 renamed the list of windows.
+                        << "const windows = () => workspace.windowList ? workspace.windowList() "
+                           ": workspace.clientList();\n"
+                        << body << "\n";
 
     DBusMessage *load =
         dbus_message_new_method_call(SERVICE, "/Scripting", "org.kde.kwin.Scripting", "loadScript");
-    const char *pathArgument = path.c_str(), *nameArgument = name.c_str();
+    const char *pathArgument = pathSeen.c_str(), *nameArgument = name.c_str();
     dbus_message_append_args(load, DBUS_TYPE_STRING, &pathArgument, DBUS_TYPE_STRING, &nameArgument,
                              DBUS_TYPE_INVALID);
     DBusMessage *loaded = call(load);
@@ -282,7 +428,9 @@ nlohmann::json KWinSession::runScript(const std::string &body)
     }
     if (id < 0)
         return nullptr;
-    const std::string object = "/" + std::to_string(id);
+    // KWin 6 puts a script's object under /Scripting.
+    const std::string object =
+        (systemRoot_.empty() ? "/" : "/Scripting/Script") + std::to_string(id);
     DBusMessage *ran =
         call(dbus_message_new_method_call(SERVICE, object.c_str(), "org.kde.kwin.Script", "run"));
     nlohmann::json answer;
@@ -324,7 +472,7 @@ static Rect rectOf(const nlohmann::json &r)
 KWinWindow KWinSession::programWindow()
 {
     const nlohmann::json answer = runScript(
-        "const found = workspace.clientList().filter(c => c.pid == " + std::to_string(program_) +
+        "const found = windows().filter(c => c.pid == " + std::to_string(program_) +
         ");\n"
         "print(MARKER + JSON.stringify(found.length == 0 ? {} : {frame: found[0].frameGeometry,\n"
         "    client: found[0].bufferGeometry, fullscreen: found[0].fullScreen,\n"
@@ -363,9 +511,29 @@ bool KWinSession::pointer(int &x, int &y)
     return true;
 }
 
-// KWin writes the whole screen as a PNG file and answers with its name.
+// KWin writes the whole screen as a PNG file and answers with its name; on its X11 backend,
+// the X server's screen is its output.
 Screenshot KWinSession::screenshot()
 {
+    if (xServer_) {
+        Screenshot shot;
+        XImage *image = XGetImage(xServer_, DefaultRootWindow(xServer_), 0, 0, OUTPUT_WIDTH,
+                                  OUTPUT_HEIGHT, AllPlanes, ZPixmap);
+        if (!image)
+            return shot;
+        shot.width = OUTPUT_WIDTH;
+        shot.height = OUTPUT_HEIGHT;
+        shot.rgb.reserve(static_cast<size_t>(OUTPUT_WIDTH) * OUTPUT_HEIGHT * 3);
+        for (int y = 0; y < OUTPUT_HEIGHT; ++y)
+            for (int x = 0; x < OUTPUT_WIDTH; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                shot.rgb.insert(shot.rgb.end(), {static_cast<unsigned char>(pixel >> 16),
+                                                 static_cast<unsigned char>(pixel >> 8),
+                                                 static_cast<unsigned char>(pixel)});
+            }
+        XDestroyImage(image);
+        return shot;
+    }
     DBusMessage *reply = call(dbus_message_new_method_call(
         SERVICE, "/Screenshot", "org.kde.kwin.Screenshot", "screenshotFullscreen"));
     const char *file = nullptr;
@@ -446,14 +614,13 @@ void KWinSession::warpMouseTo(int x, int y)
 
 void KWinSession::resizeFrame(int width, int height)
 {
-    runScript(
-        "const found = workspace.clientList().filter(c => c.pid == " + std::to_string(program_) +
-        ");\n"
-        "if (found.length) { const g = found[0].frameGeometry;\n"
-        "  found[0].frameGeometry = {x: g.x, y: g.y, width: " +
-        std::to_string(width) + ", height: " + std::to_string(height) +
-        "}; }\n"
-        "print(MARKER + '{}');");
+    runScript("const found = windows().filter(c => c.pid == " + std::to_string(program_) +
+              ");\n"
+              "if (found.length) { const g = found[0].frameGeometry;\n"
+              "  found[0].frameGeometry = {x: g.x, y: g.y, width: " +
+              std::to_string(width) + ", height: " + std::to_string(height) +
+              "}; }\n"
+              "print(MARKER + '{}');");
 }
 
 } // namespace e2e

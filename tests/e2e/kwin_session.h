@@ -1,7 +1,9 @@
 // The KWin end-to-end fixture's tools: a headless KWin on Wayland of the tests' own, with a D-Bus
 // session of its own, the program on it as a native Wayland client with no X display in reach,
 // the input client on KWin's fake input, and what a person sees there: KWin's view of the window
-// (through its scripting) and the screen as KWin's screenshot captures it.
+// (through its scripting) and the screen as KWin's screenshot captures it. KWin 6 from a system
+// root has no screenshot without OpenGL, which its virtual output cannot give here: it runs on its
+// X11 backend instead, its output a window on a private Xvfb, and the pictures are that window's.
 #pragma once
 
 #include "geometry_and_waits.h"
@@ -12,6 +14,8 @@
 
 #include <dbus/dbus.h>
 #include <sys/types.h>
+
+struct _XDisplay;
 
 #include <optional>
 #include <string>
@@ -33,8 +37,10 @@ std::ostream &operator<<(std::ostream &out, const KWinWindow &w);
 class KWinSession
 {
   public:
-    // With Xwayland on, KWin starts its Xwayland and the program runs as its X11 client.
-    explicit KWinSession(Xwayland xwayland = Xwayland::Off);
+    // With Xwayland on, KWin starts its Xwayland and the program runs as its X11 client. With a
+    // system root, KWin is the root's, in namespaces of its own (see XwaylandNamespaces), on its
+    // X11 backend; the program, the input client and the bus stay on the host.
+    explicit KWinSession(Xwayland xwayland = Xwayland::Off, const std::string &systemRoot = "");
     KWinSession(const KWinSession &) = delete;
     KWinSession &operator=(const KWinSession &) = delete;
     ~KWinSession();
@@ -53,7 +59,7 @@ class KWinSession
     pid_t programPid() const { return program_; }
     const std::string &runtimeDir() const { return runtimeDir_; }
     static const char *socketName();
-    // KWin's version as it names itself: "KWin 5.27.5".
+    // KWin's version as it names itself: "KWin 5.27.5", "KWin 6.3.6".
     std::string compositorName();
 
     // What a person sees.
@@ -75,6 +81,9 @@ class KWinSession
   private:
     // One try at starting the bus, KWin and the input client; and the stop of all three.
     void startServices();
+    // With a root: KWin's output's X server, on the first free display from :300.
+    void startXServer();
+    std::vector<std::string> kwinInTheRoot() const;
     void stopServices();
     // Runs a KWin script that prints one line of JSON and returns that line, parsed; null when
     // KWin does not answer.
@@ -86,7 +95,12 @@ class KWinSession
     // Under Xwayland: an X client's environment for KWin's X display, waiting for it.
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
-    std::optional<XwaylandNamespaces> xwayland_;
+    // KWin's namespaces, with Xwayland or a system root; none otherwise.
+    std::optional<XwaylandNamespaces> namespaces_;
+    bool xwayland_ = false;
+    std::string systemRoot_, xServerDisplay_;
+    _XDisplay *xServer_ = nullptr;
+    pid_t xServerPid_ = -1;
     pid_t bus_ = -1, compositor_ = -1, input_ = -1, program_ = -1;
     int inputCommands_ = -1, scripts_ = 0;
     size_t inputLines_ = 0;

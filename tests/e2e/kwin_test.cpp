@@ -3,13 +3,11 @@
 // input, the window as KWin's scripting tells it, the pictures from KWin's screenshots. Where
 // SDL or KWin is at fault the step is a known fault with its reason, keyed on the SDL the program
 // really loads, and the lane fails the day the fault is gone.
+#include "kwin_lanes.h"
 #include "kwin_session.h"
 #include "wayland_walk.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <sstream>
 
 namespace e2e
 {
@@ -38,51 +36,12 @@ const std::vector<WaylandFault> kwinFaults = {
      W_WHERE_THE_START_STOOD},
 };
 
-// The frame centred in the work area, within a pixel.
-bool centredIn(const Rect &area, const Rect &frame)
-{
-    const int left = area.x + (area.w - frame.w) / 2, top = area.y + (area.h - frame.h) / 2;
-    return std::abs(frame.x - left) <= 1 && std::abs(frame.y - top) <= 1;
-}
-
 TEST(KWinLane, WalksThroughTheWindowModes)
 {
     KWinSession k;
     k.startCompositor();
     k.launchProgram();
-    WaylandLane lane;
-    lane.compositor = k.compositorName();
-    lane.column = 3;
-    lane.id = "kwin";
-    lane.output = k.screen();
-    lane.press = [&](const char *key) { k.pressKey(key); };
-    lane.warpTo = [&](int x, int y) { k.warpMouseTo(x, y); };
-    lane.moveBy = [&](int dx, int dy) { k.moveMouseBy(dx, dy); };
-    lane.pointer = [&](int &x, int &y) { return k.pointer(x, y); };
-    lane.screenshot = [&] { return k.screenshot(); };
-    lane.shownWindow = [&](const Screenshot &) {
-        const KWinWindow w = k.programWindow();
-        const Rect area = k.workArea();
-        ShownWindow shown;
-        if (w.exists) {
-            shown.client = w.client;
-            shown.frame = w.frame;
-        }
-        shown.fullscreen = w.fullscreen;
-        shown.maximized = w.frame == area;
-        shown.centred = centredIn(area, w.frame);
-        std::ostringstream text;
-        text << w;
-        shown.text = text.str();
-        return shown;
-    };
-    lane.resizeTo = [&](int width, int height) {
-        const KWinWindow w = k.programWindow();
-        k.resizeFrame(w.frame.w - w.client.w + width, w.frame.h - w.client.h + height);
-        return std::string();
-    };
-    lane.programRunning = [&] { return k.programRunning(); };
-    lane.waitForExit = [&] { return k.waitForExit(); };
+    const WaylandLane lane = kwinWaylandLane(k, 3, "kwin");
     // KWin's own picture of an emulated mode is the output's, so only SDL's list tells whether
     // Page Down had a mode to go to.
     const std::vector<ModeSize> modes =
