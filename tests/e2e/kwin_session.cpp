@@ -267,8 +267,7 @@ void KWinSession::startXServer()
                                  readFile(logDir_ + "/xvfb.err"));
 }
 
-// KWin 5.27 starts its Xwayland with no key file: the namespaces keep other users' clients out.
-// KWin 6 writes one in its runtime directory.
+// KWin starts its Xwayland with no key file: the namespaces keep other users' clients out.
 std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::string display;
@@ -282,27 +281,37 @@ std::vector<std::string> KWinSession::xClientEnvironment(const std::vector<std::
         throw std::runtime_error("KWin's Xwayland has no X display: " +
                                  readFile(logDir_ + "/kwin.err"));
     std::vector<std::string> variables = {"DISPLAY=" + display};
-    std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
-        if (entry.path().filename().string().rfind("xauth_", 0) == 0)
-            variables.push_back("XAUTHORITY=" + entry.path().string());
+    if (!systemRoot_.empty())
+        // As nobody, the SDL the tests are built with must be where nobody reaches it.
+        for (const std::string &sdl : sessionSdlEnvironment(runtimeDir_))
+            variables.push_back(sdl);
     variables.insert(variables.end(), extra.begin(), extra.end());
     return environment(variables);
+}
+
+// KWin 6 lets into its Xwayland its own user's clients alone, and the root's KWin runs as
+// nobody: so do the X clients there.
+std::vector<std::string> KWinSession::asKWinsUser(std::vector<std::string> command) const
+{
+    if (!systemRoot_.empty())
+        command.insert(command.begin(),
+                       {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    return command;
 }
 
 XwaylandView KWinSession::xwaylandView()
 {
     return parseXwaylandView(
-        outputOf(namespaces_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "window",
-                                      std::to_string(program_)}),
+        outputOf(namespaces_->inside(asKWinsUser({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_),
+                                                  "window", std::to_string(program_)})),
                  xClientEnvironment({}), logDir_ + "/probe"));
 }
 
 std::vector<ModeSize> KWinSession::xwaylandModes()
 {
-    return parseModes(
-        outputOf(namespaces_->inside({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "modes"}),
-                 xClientEnvironment({}), logDir_ + "/probe"));
+    return parseModes(outputOf(
+        namespaces_->inside(asKWinsUser({sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_), "modes"})),
+        xClientEnvironment({}), logDir_ + "/probe"));
 }
 
 void KWinSession::launchProgram(const std::string &program,
@@ -311,7 +320,7 @@ void KWinSession::launchProgram(const std::string &program,
     if (xwayland_)
         // A copy in the session's folder: the compositor's /tmp is its own, and the build may
         // lie in the other one.
-        program_ = spawn(namespaces_->inside({sessionCopyOf(program, logDir_)}),
+        program_ = spawn(namespaces_->inside(asKWinsUser({sessionCopyOf(program, logDir_)})),
                          xClientEnvironment(extraEnvironment), logDir_ + "/program");
     else
         program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");

@@ -94,6 +94,8 @@ class KWinSession
     void syncInput();
     // Under Xwayland: an X client's environment for KWin's X display, waiting for it.
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
+    // An X client's command as the user KWin lets into its Xwayland.
+    std::vector<std::string> asKWinsUser(std::vector<std::string> command) const;
 
     // KWin's namespaces, with Xwayland or a system root; none otherwise.
     std::optional<XwaylandNamespaces> namespaces_;
