@@ -37,6 +37,17 @@ constexpr int FIRST_X_DISPLAY = 300, LAST_X_DISPLAY = 349;
 // Where the session's runtime directory is, seen from inside a system root.
 constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
+// Private to KWin's user: the root's KWin runs as nobody.
+void KWinSession::makeRuntimeDir() const
+{
+    mkdir(runtimeDir_.c_str(), 0700);
+    if (systemRoot_.empty())
+        return;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+        throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
+}
+
 KWinSession::KWinSession(Xwayland xwayland, const std::string &systemRoot)
     : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
 {
@@ -55,12 +66,7 @@ KWinSession::KWinSession(Xwayland xwayland, const std::string &systemRoot)
     }
     if (namespaced)
         namespaces_.emplace(logDir_, systemRoot_);
-    mkdir(runtimeDir_.c_str(), 0700);
-    if (!systemRoot_.empty()) {
-        const passwd *nobody = getpwnam("nobody");
-        if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-            throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
-    }
+    makeRuntimeDir();
     busAddress_ = "unix:path=" + runtimeDir_ + "/bus";
 }
 
@@ -123,7 +129,7 @@ void KWinSession::startCompositor()
             stopServices();
             // No socket of the first try is left for the second to find.
             fs::remove_all(runtimeDir_);
-            mkdir(runtimeDir_.c_str(), 0700);
+            makeRuntimeDir();
         });
 }
 
@@ -251,7 +257,11 @@ void KWinSession::startXServer()
         if (ended(xServerPid_))
             continue;
         waitUntil([&] { return (xServer_ = XOpenDisplay(name.c_str())) != nullptr; });
-        if (!xServer_) {
+        // Ours ended: the socket was another server's, which took the number at the same time.
+        if (!xServer_ || ended(xServerPid_)) {
+            if (xServer_)
+                XCloseDisplay(xServer_);
+            xServer_ = nullptr;
             stop(xServerPid_);
             continue;
         }

@@ -81,6 +81,7 @@ class KWinSession
   private:
     // One try at starting the bus, KWin and the input client; and the stop of all three.
     void startServices();
+    void makeRuntimeDir() const;
     // With a root: KWin's output's X server, on the first free display from :300.
     void startXServer();
     std::vector<std::string> kwinInTheRoot() const;
