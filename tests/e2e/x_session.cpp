@@ -576,6 +576,13 @@ Rect XSession::frameExtents()
                 static_cast<int>(v[3])};
 }
 
+bool XSession::managed()
+{
+    const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    const std::vector<unsigned long> state = cardinals(display_, window_, "WM_STATE", wmState);
+    return !state.empty() && state[0] == NormalState;
+}
+
 std::set<std::string> XSession::windowState()
 {
     std::set<std::string> names;

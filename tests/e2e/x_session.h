@@ -84,6 +84,9 @@ class XSession
     Rect frameExtents(); // the decorations: x left, y top, w right, h bottom
     Rect frameRect();    // the window manager's frame around the window, or the window itself
     std::set<std::string> windowState(); // the window's _NET_WM_STATE atoms
+    // Whether the window manager has taken the window, with its frame and close button: the
+    // window's WM_STATE, which the manager writes then, says NormalState.
+    bool managed();
     bool isFullscreen();
     bool isMaximized();
     // How often the window manager has written the window's _NET_WM_STATE since the first call,

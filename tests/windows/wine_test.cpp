@@ -241,8 +241,14 @@ class QuitUnderWine : public WineOnXvfb, public ::testing::WithParamInterface<Qu
 TEST_P(QuitUnderWine, EndsTheProgramWithStatus0)
 {
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
+    // A person clicks the close button of a window openbox has taken; openbox closes no other.
+    ASSERT_TRUE(becomes("managed", [&] { return x.managed(); }));
     GetParam().act(x);
     const ProgramRun run = x.waitForExit(WINE_DEADLINE);
+    if (x.programRunning())
+        FAIL() << "still running, its window " << x.clientRect() << " in state "
+               << ::testing::PrintToString(x.windowState())
+               << (x.managed() ? ", managed" : ", not managed") << "; " << run.standardError;
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
 }
 
