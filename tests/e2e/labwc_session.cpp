@@ -248,14 +248,14 @@ void LabwcSession::launchProgram(const std::vector<std::string> &extraEnvironmen
         // Traced: the keyboard's arrival tells when the program has the keys, the buffers it
         // attaches the size it draws at.
         variables.push_back("WAYLAND_DEBUG=client");
+    for (const std::string &sdl : sessionSdlEnvironment(runtimeDir_))
+        variables.push_back(sdl);
     variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
-    if (xwayland_) {
-        program_ = spawnXClient(programUnderTest(), {}, variables, logDir_ + "/program");
-    } else {
-        for (const std::string &sdl : sessionSdlEnvironment(runtimeDir_))
-            variables.push_back(sdl);
+    if (xwayland_)
+        program_ = spawn(namespaces_->inside(asSessionUser({copy})), xClientEnvironment(variables),
+                         logDir_ + "/program");
+    else
         program_ = spawn(asSessionUser({copy}), environment(variables), logDir_ + "/program");
-    }
     const auto hasTheKeyboard = [&] {
         if (xwayland_)
             return xwaylandView().exists;
@@ -273,46 +273,23 @@ void LabwcSession::launchProgram(const std::vector<std::string> &extraEnvironmen
 
 std::vector<std::string> LabwcSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
-    std::string display;
-    if (!waitUntil([&] { return !(display = namespaces_->display()).empty(); }))
-        throw std::runtime_error("labwc's Xwayland has no X display: " +
-                                 readFile(logDir_ + "/labwc.err"));
     std::vector<std::string> variables = environment(extra);
-    variables.push_back("DISPLAY=" + display);
+    variables.push_back("DISPLAY=" + namespaces_->awaitDisplay(logDir_ + "/labwc.err"));
     return variables;
-}
-
-pid_t LabwcSession::spawnXClient(const std::string &executable,
-                                 const std::vector<std::string> &arguments,
-                                 const std::vector<std::string> &extra,
-                                 const std::string &outputPath)
-{
-    std::vector<std::string> command = {sessionCopyOf(executable, runtimeDir_)};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> variables = sessionSdlEnvironment(runtimeDir_);
-    variables.insert(variables.end(), extra.begin(), extra.end());
-    return spawn(namespaces_->inside(asSessionUser(command)), xClientEnvironment(variables),
-                 outputPath);
 }
 
 XwaylandView LabwcSession::xwaylandView()
 {
-    const std::string path = logDir_ + "/probe";
-    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"window", std::to_string(program_)}, {}, path);
-    int status = -1;
-    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
-        stop(probe);
-    return parseXwaylandView(readFile(path + ".out"));
+    return parseXwaylandView(
+        xwaylandProbe(*namespaces_, runtimeDir_, {"window", std::to_string(program_)},
+                      xClientEnvironment(sessionSdlEnvironment(runtimeDir_)), logDir_ + "/probe"));
 }
 
 std::vector<ModeSize> LabwcSession::xwaylandModes()
 {
-    const std::string path = logDir_ + "/probe-modes";
-    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"modes"}, {}, path);
-    int status = -1;
-    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
-        stop(probe);
-    return parseModes(readFile(path + ".out"));
+    return parseModes(xwaylandProbe(*namespaces_, runtimeDir_, {"modes"},
+                                    xClientEnvironment(sessionSdlEnvironment(runtimeDir_)),
+                                    logDir_ + "/probe-modes"));
 }
 
 bool LabwcSession::programRunning()

@@ -80,8 +80,6 @@ class LabwcSession
     std::vector<std::string> inTheRoot(const std::vector<std::string> &command) const;
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     void sendInput(const std::string &line);
-    pid_t spawnXClient(const std::string &executable, const std::vector<std::string> &arguments,
-                       const std::vector<std::string> &extra, const std::string &outputPath);
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
     bool xwayland_ = false;

@@ -209,6 +209,15 @@ std::string XwaylandNamespaces::display() const
     return lowest < 0 ? "" : ":" + std::to_string(lowest);
 }
 
+std::string XwaylandNamespaces::awaitDisplay(const std::string &compositorLog) const
+{
+    std::string found;
+    if (!waitUntil([&] { return !(found = display()).empty(); }))
+        throw std::runtime_error("the compositor's Xwayland has no X display: " +
+                                 readFile(compositorLog));
+    return found;
+}
+
 SystemRoot debian13Root()
 {
     // The script's status when it cannot make the root here.
@@ -246,6 +255,16 @@ std::string outputOf(const std::vector<std::string> &command,
     if (!waitUntil([&] { return waitpid(child, &status, WNOHANG) == child; }))
         stop(child);
     return readFile(outputPath + ".out");
+}
+
+std::string xwaylandProbe(const XwaylandNamespaces &namespaces, const std::string &runtimeDir,
+                          const std::vector<std::string> &arguments,
+                          const std::vector<std::string> &environment,
+                          const std::string &outputPath)
+{
+    std::vector<std::string> command = {sessionCopyOf(XWAYLAND_PROBE_PATH, runtimeDir)};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return outputOf(namespaces.inside(asSessionUser(command)), environment, outputPath);
 }
 
 XwaylandView parseXwaylandView(const std::string &json)
@@ -487,46 +506,23 @@ void WaylandSession::launchProgram(const std::string &program,
 
 std::vector<std::string> WaylandSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
-    std::string display;
-    if (!waitUntil([&] { return !(display = namespaces_->display()).empty(); }))
-        throw std::runtime_error("sway's Xwayland has no X display: " +
-                                 readFile(logDir_ + "/sway.err"));
     std::vector<std::string> variables = environment(extra);
-    variables.push_back("DISPLAY=" + display);
+    variables.push_back("DISPLAY=" + namespaces_->awaitDisplay(logDir_ + "/sway.err"));
     return variables;
-}
-
-pid_t WaylandSession::spawnXClient(const std::string &executable,
-                                   const std::vector<std::string> &arguments,
-                                   const std::vector<std::string> &extra,
-                                   const std::string &outputPath)
-{
-    std::vector<std::string> command = {sessionCopyOf(executable, runtimeDir_)};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> variables = sessionSdlEnvironment(runtimeDir_);
-    variables.insert(variables.end(), extra.begin(), extra.end());
-    return spawn(namespaces_->inside(asSessionUser(command)), xClientEnvironment(variables),
-                 outputPath);
 }
 
 XwaylandView WaylandSession::xwaylandView()
 {
-    const std::string path = logDir_ + "/probe";
-    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"window", std::to_string(program_)}, {}, path);
-    int status = -1;
-    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
-        stop(probe);
-    return parseXwaylandView(readFile(path + ".out"));
+    return parseXwaylandView(
+        xwaylandProbe(*namespaces_, runtimeDir_, {"window", std::to_string(program_)},
+                      xClientEnvironment(sessionSdlEnvironment(runtimeDir_)), logDir_ + "/probe"));
 }
 
 std::vector<ModeSize> WaylandSession::xwaylandModes()
 {
-    const std::string path = logDir_ + "/probe-modes";
-    pid_t probe = spawnXClient(XWAYLAND_PROBE_PATH, {"modes"}, {}, path);
-    int status = -1;
-    if (!waitUntil([&] { return waitpid(probe, &status, WNOHANG) == probe; }))
-        stop(probe);
-    return parseModes(readFile(path + ".out"));
+    return parseModes(xwaylandProbe(*namespaces_, runtimeDir_, {"modes"},
+                                    xClientEnvironment(sessionSdlEnvironment(runtimeDir_)),
+                                    logDir_ + "/probe-modes"));
 }
 
 bool WaylandSession::programRunning()

@@ -51,6 +51,9 @@ class XwaylandNamespaces
     std::vector<std::string> inside(const std::vector<std::string> &command) const;
     // ":N" once Xwayland listens; "" before.
     std::string display() const;
+    // The same, waited for; throws with the compositor's errors, from its log, where Xwayland
+    // does not listen in time.
+    std::string awaitDisplay(const std::string &compositorLog) const;
 
   private:
     std::string tmp_, run_, root_;
@@ -99,6 +102,13 @@ void giveToSessionUser(const std::string &path);
 // Runs a short command to its end (at most the deadline) and returns its standard output.
 std::string outputOf(const std::vector<std::string> &command,
                      const std::vector<std::string> &environment, const std::string &outputPath);
+// The probe's answer as an X client of sway's or labwc's Xwayland, run inside the namespaces as
+// the session's user: about the program's window ("window", its pid) or the display modes
+// ("modes"). The environment is an X client's of the session, DISPLAY and SDL included.
+std::string xwaylandProbe(const XwaylandNamespaces &namespaces, const std::string &runtimeDir,
+                          const std::vector<std::string> &arguments,
+                          const std::vector<std::string> &environment,
+                          const std::string &outputPath);
 
 // The pointer as screenshots show it: a cursor theme of one 2 × 2 block of this colour with its
 // hot spot at the top left, used by sway and by the program.
@@ -198,10 +208,7 @@ class WaylandSession
     nlohmann::json ipc(std::uint32_t type, const std::string &payload = "");
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
-    // Under Xwayland: a command as the session's user inside sway's namespaces, with an X
-    // client's environment (and the SDL the tests are built with) on top of the session's.
-    pid_t spawnXClient(const std::string &executable, const std::vector<std::string> &arguments,
-                       const std::vector<std::string> &extra, const std::string &outputPath);
+    // Under Xwayland: an X client's environment on top of the session's.
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
     bool xwayland_ = false;
