@@ -19,6 +19,17 @@ class WindowOnXvfb : public ::testing::Test
         return x.isMaximized() && frame.x + client.w + frame.w == x.screenWidth();
     }
 
+    // Whether the window comes to rest, and where: SDL 3 moves the shown window again once the
+    // window manager has framed it, and on a loaded machine the canvas may already show before.
+    // A person acts on a window at rest.
+    bool comesToRest(Rect &rest)
+    {
+        return waitUntil([&] {
+            rest = x.clientRect();
+            return holdsThroughout([&] { return x.clientRect() == rest; });
+        });
+    }
+
     void SetUp() override
     {
         x.startServer(Server::Xvfb);
@@ -107,16 +118,11 @@ TEST_F(WindowOnXvfb, CannotBeMadeSmallerThanTheCanvas)
     })) << x.clientRect();
 }
 
-// The place is taken once the window holds still: SDL 3 moves the shown window again once the
-// window manager has framed it, and on a loaded machine the canvas may already show before.
 TEST_F(WindowOnXvfb, AShrinksTheWindowToTheCanvasInPlace)
 {
     ASSERT_TRUE(showsCanvasWhereItBelongs(x));
     Rect before{};
-    ASSERT_TRUE(waitUntil([&] {
-        before = x.clientRect();
-        return holdsThroughout([&] { return x.clientRect() == before; });
-    })) << x.clientRect();
+    ASSERT_TRUE(comesToRest(before)) << x.clientRect();
     x.pressKey("a");
     EXPECT_TRUE(waitUntil([&] {
         return x.clientRect() == Rect{before.x, before.y, 800, 450};
@@ -193,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(From, WThenARightAway, ::testing::ValuesIn(modesBeforeW
 
 TEST_F(WindowOnXvfb, TitleBarMaximizeIsFollowedByMAndW)
 {
+    Rect shown{};
+    ASSERT_TRUE(comesToRest(shown)) << x.clientRect();
     x.wmSetMaximized(true);
     ASSERT_TRUE(waitUntil([&] { return maximizedToTheScreenWidth(); })) << x.clientRect();
     const Rect maximized = x.clientRect();
