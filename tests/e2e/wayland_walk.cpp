@@ -101,6 +101,8 @@ Target rowsLook(const Step &step, WaylandLook look)
     case WaylandLook::AtTheOutputsMode:
         target.mode = 0;
         break;
+    case WaylandLook::CursorAPixelPast:
+        break;
     }
     return target;
 }
@@ -134,7 +136,7 @@ class Walker
         case Want::Minimum:
             return minimum(step, fault);
         case Want::Held:
-            return result(pointerHeldProblem(lane_, held_), held_.text);
+            return held(fault);
         case Want::Free:
             return result(pointerFreedProblem(lane_, canvasOnScreen(held_.client)), held_.text);
         case Want::Exited: {
@@ -263,6 +265,25 @@ class Walker
         return result(problem, last_.text);
     }
 
+    // Tab, against the walk's own look, or first the row's where it names the cursor's: its look
+    // alone decides, the pushes telling the hold apart, so that a gone fault shows as a pass.
+    Result held(const WaylandFault *fault)
+    {
+        if (fault && fault->look == WaylandLook::CursorAPixelPast) {
+            const std::string rows = pointerHeldProblem(lane_, held_, 1);
+            if (rows.empty())
+                return Result{Seen::RowsLook, "", held_.text};
+            // Held at the canvas's own edges, with the same pushes: the fault is gone.
+            const Rect c = canvasOnScreen(held_.client);
+            int px = 0, py = 0;
+            pushPointer(lane_.moveBy, whereThePointerIs(lane_), PUSH, PUSH, px, py);
+            if (px == c.x + c.w - 1 && py == c.y + c.h - 1)
+                return Result{Seen::Right, "", held_.text};
+            return result(rows, held_.text);
+        }
+        return result(pointerHeldProblem(lane_, held_), held_.text);
+    }
+
     // The compositor's resize far below the canvas gives the minimum; back to 800 × 600 then, so
     // that A fits that as in every lane, which is the step's result.
     Result minimum(const Step &step, const WaylandFault *fault)
@@ -308,17 +329,19 @@ const WaylandFault *faultAt(const WaylandLane &lane, int number, const LoadedSdl
 
 } // namespace
 
-std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window)
+std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window, int farEdges)
 {
     if (!waitUntil([&] { return (window = lane.shownWindow(lane.screenshot())).client.w > 0; }))
         return "no window to hold the pointer in";
-    const Rect c = canvasOnScreen(window.client);
+    Rect c = canvasOnScreen(window.client);
     lane.warpTo(c.x + c.w / 2, c.y + c.h / 2);
     if (!lane.holdPointer)
         lane.press("Tab");
     else if (const std::string problem = lane.holdPointer(c); !problem.empty())
         return problem;
     const auto where = whereThePointerIs(lane);
+    c.w += farEdges;
+    c.h += farEdges;
     std::string problem = pointerHoldProblem(c, lane.warpTo, lane.moveBy, where);
     // Back up from the bottom edge: the top edge holds from below too, where a title bar is
     // drawn above it (SDL's own, through libdecor), which is not what the pointer is held on.
