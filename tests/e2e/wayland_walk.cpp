@@ -30,6 +30,7 @@ enum class Want {
     Minimum,    // the compositor's resize below the minimum gives it; then Sized, back
     Maximized,  // filling the work area
     Fullscreen, // covering the output, the canvas letterboxed
+    Covering,   // covering the output, the canvas letterboxed, in whatever state
     Mode,       // the same, at the step's display mode
     Held,       // the pointer pushed past each side stays at the canvas's edge
     Free,       // the pointer leaves the canvas again
@@ -68,7 +69,7 @@ const WaylandFault everyCompositor[] = {
 
 // A look a step is checked against: the walk's own, or a row's.
 struct Target {
-    Want want; // Normal, Sized, Maximized, Fullscreen or Mode
+    Want want; // Normal, Sized, Maximized, Fullscreen, Covering or Mode
     int width = 0, height = 0;
     int mode = 0;
     bool framed = false;        // the frame at width × height, the title bar inside it
@@ -101,6 +102,8 @@ Target rowsLook(const Step &step, WaylandLook look)
     case WaylandLook::AtTheOutputsMode:
         target.mode = 0;
         break;
+    case WaylandLook::FillsTheOutput:
+        return Target{Want::Covering};
     case WaylandLook::CursorAPixelPast:
         break;
     }
@@ -184,6 +187,10 @@ class Walker
         case Want::Maximized:
             if (!w.maximized || w.fullscreen)
                 problem << "not maximized over the work area";
+            break;
+        case Want::Covering:
+            if (!(w.client == lane_.output))
+                problem << "not covering the output " << lane_.output;
             break;
         default:
             if (!(w.client == lane_.output) || !w.fullscreen) {
@@ -375,6 +382,10 @@ void walkWayland(const WaylandLane &lane, const std::vector<ModeSize> &modes, co
     int number = 0;
     for (const Step &step : walk) {
         ++number;
+        if (const auto left = lane.leftOut.find(number); left != lane.leftOut.end()) {
+            results.leftOut(number, step.label, left->second);
+            continue;
+        }
         if (!lane.programRunning()) {
             results.notReached(number, step.label);
             continue;

@@ -13,6 +13,7 @@
 #include "wayland_session.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ struct WaylandLane {
     std::function<void()> beforeLooking;
     // Keeps the picture with the logs under this name, for a failure's reader.
     std::function<void(const std::string &name)> keepPicture;
+    // The steps that mean nothing on the compositor (a kiosk's resize, which it has not), by
+    // number, and why: the walk takes none of them and writes them as left out.
+    std::map<int, std::string> leftOut;
 };
 
 // What a step shows, where a row of a lane's table holds it to another look than the walk's own.
@@ -103,6 +107,8 @@ enum class WaylandLook {
     TallerByTheTitleBar,
     // Page Down: fullscreen at the output's own mode still
     AtTheOutputsMode,
+    // Covering the output as its one window, whatever the step asked for: a kiosk's
+    FillsTheOutput,
     // Tab: the pointer held at the canvas, but the cursor drawn a pixel past its right and bottom
     // edges, where the compositor rounds the held place, a fraction short of them, to the nearest
     // pixel
