@@ -31,12 +31,14 @@ constexpr const char *KIOSK =
     "cage keeps its one window maximized at the output's size: the program draws the canvas "
     "letterboxed in it";
 constexpr const char *W_UNANSWERED =
-    "cage keeps its one window maximized at the output's size; W asks SDL for a normal 800 x 600 "
-    "window, which cage never gives and does not refuse either, and SDL takes that size as the "
+    "cage keeps its one window maximized at the output's size; W asks SDL 2 for a normal 800 x "
+    "600 window, which cage never gives and does not refuse either, and SDL 2 takes that size as "
+    "the "
     "window's without an answer: the program draws the canvas for 800 x 600, at the output's "
     "top-left, black around it";
 
-// The walk's steps: 1 start, 3 A, 4 M, 5 W, 10 W.
+// The walk's steps: 1 start, 3 A, 4 M, 5 W, 10 W. SDL 3 (under sdl2-compat) waits for cage's
+// answer, and draws W right.
 const std::vector<WaylandFault> cageFaults = [] {
     std::vector<WaylandFault> faults;
     for (const SdlRange &sdl : {EVERY_SDL2, EVERY_SDL3}) {
@@ -44,8 +46,10 @@ const std::vector<WaylandFault> cageFaults = [] {
             faults.push_back(
                 {"cage", step, sdl, Hold::ByDesign, WaylandLook::FillsTheOutput, false, KIOSK});
         for (const int step : {5, 10})
-            faults.push_back(
-                {"cage", step, sdl, Hold::KnownFault, WaylandLook::Unplaced, false, W_UNANSWERED});
+            faults.push_back(sdl.onSdl3 ? WaylandFault{"cage", step, sdl, Hold::ByDesign,
+                                                       WaylandLook::FillsTheOutput, false, KIOSK}
+                                        : WaylandFault{"cage", step, sdl, Hold::KnownFault,
+                                                       WaylandLook::Unplaced, false, W_UNANSWERED});
     }
     return faults;
 }();

@@ -55,7 +55,7 @@ const std::vector<std::string> CURSOR_NAMES = {"left_ptr",
                                                "not-allowed"};
 // How far one motion of a drag goes: a hand's mouse moves a few pixels an event.
 constexpr int DRAG_STEP = 10;
-constexpr Seconds DRAG_PACE = 200ms;
+constexpr Seconds DRAG_PACE = 200ms, DRAG_SETTLING = 400ms;
 // Where the session's runtime directory is, seen from inside a system root.
 constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
@@ -442,6 +442,14 @@ void WestonSession::dragFrame(int fromX, int fromY, int toX, int toY)
         if (!systemRoot_.empty())
             waitUntil([&] { return eventsReceived("configure") > configures; }, DRAG_PACE);
     }
+    // And the last motion's configure, which weston 14 may send only once the one before has
+    // been answered: the button held until they stop coming.
+    if (!systemRoot_.empty())
+        waitUntil([&] {
+            const int configures = eventsReceived("configure");
+            return holdsThroughout([&] { return eventsReceived("configure") == configures; },
+                                   DRAG_SETTLING);
+        });
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
 }

@@ -27,10 +27,14 @@ constexpr const char *KIOSK =
     "cage keeps its one window maximized at the output's size: the program draws the canvas "
     "letterboxed in it";
 constexpr const char *W_UNANSWERED =
-    "cage keeps the X11 window at the output's size; SDL's X11 driver takes the 800 x 600 it "
-    "asked for as the window's size and hears nothing to the contrary, as the configure that "
-    "keeps the window repeats the size SDL last saw: the program draws the canvas for 800 x 600 in "
-    "the bottom-left corner of the output-sized window";
+    "cage keeps the X11 window at the output's size; SDL's X11 driver before 2.28 takes the 800 x "
+    "600 it asked for as the window's size and hears nothing to the contrary, as the configure "
+    "that keeps the window repeats the size SDL last saw: the program draws the canvas for 800 x "
+    "600 in the bottom-left corner of the output-sized window";
+constexpr const char *W_KEEPS_THE_MODE =
+    "SDL 3 (under sdl2-compat) leaves fullscreen at an emulated mode keeping the mode's size as "
+    "the window's, and cage, which keeps the X11 window at the output's size, tells it nothing "
+    "else: the program draws the canvas for the mode's size (1440 x 1080) at the window's top-left";
 constexpr const char *MODE_UNSTRETCHED =
     "cage keeps the fullscreen X11 window at the output's size, and Xwayland stretches only a "
     "window of the emulated mode's size; SDL takes the mode's size as the window's on entering "
@@ -38,19 +42,26 @@ constexpr const char *MODE_UNSTRETCHED =
     "bottom-left corner, unstretched, the canvas filling it";
 
 // The walk's steps: 1 start, 2 A, 4 W, 7 to 10 Page Down, 11 Page Up, 12 W, 14 E from F, 15 W.
-const std::vector<XwaylandFault> cageFaults = [] {
+// SDL 2.28 and later read back the size that cage keeps, and draw W right; SDL 3 does after M,
+// not after a fullscreen mode.
+std::vector<XwaylandFault> cageFaults(const LoadedSdl &sdl)
+{
     std::vector<XwaylandFault> faults;
-    for (const bool sdl3 : {false, true}) {
-        for (const int step : {1, 2})
-            faults.push_back(
-                {"cage", step, sdl3, Look::FillsTheOutput, false, KIOSK, Hold::ByDesign});
-        for (const int step : {4, 12, 15})
-            faults.push_back({"cage", step, sdl3, Look::DrawnForTheAskedSize, false, W_UNANSWERED});
-        for (const int step : {7, 8, 9, 10, 11, 14})
-            faults.push_back({"cage", step, sdl3, Look::ModeUnstretched, false, MODE_UNSTRETCHED});
+    const bool sdl3 = sdl.sdl3 != 0;
+    const XwaylandFault kiosk{"cage", 0, sdl3, Look::FillsTheOutput, false, KIOSK, Hold::ByDesign};
+    for (const int step : {1, 2, 4, 12, 15}) {
+        XwaylandFault row = kiosk;
+        if (SDL2_BEFORE_2_28.contains(sdl) && step >= 4)
+            row = {"cage", 0, sdl3, Look::DrawnForAnotherSize, false, W_UNANSWERED};
+        else if (sdl3 && step >= 12)
+            row = {"cage", 0, sdl3, Look::DrawnForAnotherSize, false, W_KEEPS_THE_MODE};
+        row.step = step;
+        faults.push_back(row);
     }
+    for (const int step : {7, 8, 9, 10, 11, 14})
+        faults.push_back({"cage", step, sdl3, Look::ModeUnstretched, false, MODE_UNSTRETCHED});
     return faults;
-}();
+}
 
 TEST(XwaylandOnCage, WalksThroughTheWindowModes)
 {
@@ -82,7 +93,7 @@ TEST(XwaylandOnCage, WalksThroughTheWindowModes)
                                "bar shows a hold at its edges apart from the output's";
     lane.leftOut = {{16, noBars}, {17, noBars}};
     const LoadedSdl sdl = loadedSdlOf(c.programPid());
-    walkXwayland(lane, c.xwaylandModes(), describe(sdl), sdl, cageFaults);
+    walkXwayland(lane, c.xwaylandModes(), describe(sdl), sdl, cageFaults(sdl));
 }
 
 } // namespace

@@ -191,9 +191,9 @@ class Walker
             if (fillsTheOutput && !x.fullscreen())
                 outcome.look = Look::FillsTheOutput;
             else if (w == lane_.output && shown == lane_.output && !x.fullscreen() &&
-                     step.want == Want::Normal &&
-                     canvas == canvasOnScreen(Rect{shown.x, shown.y + shown.h - 600, 800, 600}))
-                outcome.look = Look::DrawnForTheAskedSize;
+                     step.want == Want::Normal && canvas.x == shown.x && canvas.w < shown.w &&
+                     canvas.w > 0 && std::abs(16 * canvas.h - 9 * canvas.w) <= 16)
+                outcome.look = Look::DrawnForAnotherSize;
             else if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
                      shown.h != height)
                 problem << "not an 800 x " << height << " window; ";

@@ -73,9 +73,9 @@ enum class Look {
     // output's size, so nothing stretched: the drawing of the mode's size in its bottom-left
     // corner (OpenGL's origin), the canvas filling it.
     ModeUnstretched,
-    // W: a normal window at the output's size, the canvas drawn for 800 × 600 in its bottom-left
-    // corner.
-    DrawnForTheAskedSize,
+    // W: a normal window at the output's size, the canvas drawn for a smaller size than it has
+    // (the one asked for, or the mode's), 16:9 at its left edge.
+    DrawnForAnotherSize,
     Other
 };
 
