@@ -73,8 +73,8 @@ std::string findWaylandSocket(const std::string &runtimeDir)
 
 } // namespace
 
-LabwcSession::LabwcSession(Xwayland xwayland, const std::string &systemRoot)
-    : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
+LabwcSession::LabwcSession(Xwayland xwayland, const std::string &systemRoot, Wlroots compositor)
+    : xwayland_(xwayland == Xwayland::On), kind_(compositor), systemRoot_(systemRoot)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
@@ -153,25 +153,34 @@ void LabwcSession::startCompositor()
 
 void LabwcSession::startLabwc()
 {
-    const std::string configDir = runtimeDir_ + "/labwc";
-    fs::create_directories(configDir);
-    std::ofstream(configDir + "/rc.xml") << labwcConfig(xwayland_);
     writeMarkerCursorTheme(runtimeDir_ + "/icons");
     const std::string inside = ROOT_RUNTIME_DIR;
-    const std::vector<std::string> labwc = {"env",
-                                            "-i",
-                                            "PATH=/usr/bin:/bin",
-                                            "HOME=/tmp",
-                                            "XDG_RUNTIME_DIR=" + inside,
-                                            "XCURSOR_PATH=" + inside + "/icons",
-                                            "XCURSOR_THEME=marker",
-                                            "WLR_BACKENDS=headless",
-                                            "WLR_RENDERER=pixman",
-                                            "WLR_LIBINPUT_NO_DEVICES=1",
-                                            "labwc",
-                                            "--config-dir",
-                                            inside + "/labwc"};
-    compositor_ = spawn(namespaces_->around(labwc), environment(), logDir_ + "/labwc", -1, true);
+    std::vector<std::string> command = {"env",
+                                        "-i",
+                                        "PATH=/usr/bin:/bin",
+                                        "HOME=/tmp",
+                                        "XDG_RUNTIME_DIR=" + inside,
+                                        "XCURSOR_PATH=" + inside + "/icons",
+                                        "XCURSOR_THEME=marker",
+                                        "WLR_BACKENDS=headless",
+                                        "WLR_RENDERER=pixman",
+                                        "WLR_LIBINPUT_NO_DEVICES=1"};
+    if (kind_ == Wlroots::Labwc) {
+        const std::string configDir = runtimeDir_ + "/labwc";
+        fs::create_directories(configDir);
+        std::ofstream(configDir + "/rc.xml") << labwcConfig(xwayland_);
+        command.insert(command.end(), {"labwc", "--config-dir", inside + "/labwc"});
+    } else {
+        // cage shows its pointer from the default cursor theme, whatever XCURSOR_THEME says.
+        fs::copy(runtimeDir_ + "/icons/marker", runtimeDir_ + "/icons/default",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // Without -d cage asks for decorations drawn by the client, and SDL, which asked for the
+        // compositor's, hides its window to draw its own through libdecor: SDL 2.26 never shows
+        // it again, 2.32 draws nothing into it. A kiosk has no use for decorations.
+        command.insert(command.end(), {"cage", "-d", "--", "sleep", "infinity"});
+    }
+    compositor_ =
+        spawn(namespaces_->around(command), environment(), logDir_ + "/compositor", -1, true);
     namespaces_->heldBy(compositor_);
     // Started from the root's files, which a busy machine may have to read from disk first.
     if (!waitUntil(
@@ -181,14 +190,15 @@ void LabwcSession::startLabwc()
             },
             3 * DEADLINE) ||
         compositor_ < 0)
-        throw std::runtime_error("labwc did not start: " + readFile(logDir_ + "/labwc.err"));
+        throw std::runtime_error("the compositor did not start: " +
+                                 readFile(logDir_ + "/compositor.err"));
 
-    // labwc keeps no output configuration of its own: the headless output starts at 1280 × 720.
+    // Neither keeps an output configuration of its own: the headless output starts at 1280 × 720.
     const std::string mode = std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT);
     outputOf(inTheRoot({"wlr-randr", "--output", OUTPUT_NAME, "--custom-mode", mode + "@60Hz"}),
              environment(), logDir_ + "/wlr-randr-mode");
     if (!waitUntil([&] { return outputMode() == output(); }))
-        throw std::runtime_error("labwc's output is not " + mode + ": " +
+        throw std::runtime_error("the compositor's output is not " + mode + ": " +
                                  readFile(logDir_ + "/wlr-randr-mode.err") +
                                  readFile(logDir_ + "/wlr-randr.err"));
 
@@ -233,9 +243,14 @@ Rect LabwcSession::outputMode()
 
 std::string LabwcSession::compositorName()
 {
-    std::string version =
-        outputOf(inTheRoot({"labwc", "--version"}), environment(), logDir_ + "/version");
+    std::string version = outputOf(inTheRoot({kind_ == Wlroots::Labwc ? "labwc" : "cage",
+                                              kind_ == Wlroots::Labwc ? "--version" : "-v"}),
+                                   environment(), logDir_ + "/version");
     version.erase(version.find_last_not_of('\n') + 1);
+    // cage: "Cage version 0.2.0".
+    const std::string cage = "Cage version ";
+    if (version.rfind(cage, 0) == 0)
+        version = "cage " + version.substr(cage.size());
     return version;
 }
 
@@ -274,7 +289,7 @@ void LabwcSession::launchProgram(const std::vector<std::string> &extraEnvironmen
 std::vector<std::string> LabwcSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::vector<std::string> variables = environment(extra);
-    variables.push_back("DISPLAY=" + namespaces_->awaitDisplay(logDir_ + "/labwc.err"));
+    variables.push_back("DISPLAY=" + namespaces_->awaitDisplay(logDir_ + "/compositor.err"));
     return variables;
 }
 

@@ -2,7 +2,8 @@
 // labwc chrooted in it on namespaces of its own (XwaylandNamespaces), the program on it as a
 // native Wayland client on the host, or as an X11 client of labwc's Xwayland inside the
 // namespaces; the input client for keys and the pointer, and grim's pictures. labwc tells
-// nothing of its windows (it has no IPC): the picture shows the window.
+// nothing of its windows (it has no IPC): the picture shows the window. The same session runs
+// cage, Debian 13's kiosk compositor on the same wlroots, which tells as little.
 #pragma once
 
 #include "processes.h"
@@ -18,6 +19,11 @@
 namespace e2e
 {
 
+// The wlroots compositor a session runs: labwc, a stacking one, or cage, a kiosk that shows one
+// application's windows at the output's size, without decorations (`cage -d`), its application
+// a placeholder of the root's: the program joins it from the host as a second client.
+enum class Wlroots { Labwc, Cage };
+
 class LabwcSession
 {
   public:
@@ -31,7 +37,8 @@ class LabwcSession
     };
     static constexpr Resize RESIZES[] = {{200, 100, "F1"}, {800, 600, "F2"}};
 
-    LabwcSession(Xwayland xwayland, const std::string &systemRoot);
+    LabwcSession(Xwayland xwayland, const std::string &systemRoot,
+                 Wlroots compositor = Wlroots::Labwc);
     LabwcSession(const LabwcSession &) = delete;
     LabwcSession &operator=(const LabwcSession &) = delete;
     ~LabwcSession();
@@ -48,7 +55,7 @@ class LabwcSession
     const std::string &runtimeDir() const { return runtimeDir_; }
     const std::string &waylandDisplay() const { return waylandDisplay_; }
 
-    // labwc's own version, as the results files name it: "labwc 0.8.3".
+    // The compositor's own version, as the results files name it: "labwc 0.8.3", "cage 0.2.0".
     std::string compositorName();
     static Rect output() { return Rect{0, 0, OUTPUT_WIDTH, OUTPUT_HEIGHT}; }
     static Rect workArea() { return Rect{0, TOP_MARGIN, OUTPUT_WIDTH, OUTPUT_HEIGHT - TOP_MARGIN}; }
@@ -83,6 +90,7 @@ class LabwcSession
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
 
     bool xwayland_ = false;
+    Wlroots kind_ = Wlroots::Labwc;
     std::string systemRoot_, logDir_, runtimeDir_, waylandDisplay_;
     std::optional<XwaylandNamespaces> namespaces_;
     pid_t compositor_ = -1, input_ = -1, program_ = -1;

@@ -70,6 +70,11 @@ void WalkResults::notReached(int number, const std::string &label)
     line(number, label, NOT_REACHED, "the program had ended", "");
 }
 
+void WalkResults::leftOut(int number, const std::string &label, const std::string &why)
+{
+    line(number, label, LEFT_OUT, why, "");
+}
+
 void WalkResults::line(int number, const std::string &label, const char *outcome,
                        const std::string &note, const std::string &what)
 {

@@ -14,7 +14,7 @@ namespace e2e
 // A step's outcome, as the results files name it.
 constexpr const char *PASS = "pass", *BY_DESIGN = "by-design", *KNOWN = "known",
                      *UNEXPECTED_PASS = "unexpected-pass", *FAIL = "fail",
-                     *NOT_REACHED = "not-reached";
+                     *NOT_REACHED = "not-reached", *LEFT_OUT = "left-out";
 
 // What a step showed: the walk's own look, the look its row names, or something else.
 enum class Seen { Right, RowsLook, Wrong };
@@ -47,6 +47,8 @@ class WalkResults
               const std::string &what, const Held *held);
     // A step the walk did not come to, the program having ended before it.
     void notReached(int number, const std::string &label);
+    // A step the lane leaves out, as meaningless on its compositor: why.
+    void leftOut(int number, const std::string &label, const std::string &why);
 
   private:
     void line(int number, const std::string &label, const char *outcome, const std::string &note,

@@ -30,6 +30,7 @@ enum class Want {
     Minimum,    // the compositor's resize below the minimum gives it; then Sized, back
     Maximized,  // filling the work area
     Fullscreen, // covering the output, the canvas letterboxed
+    Covering,   // covering the output, the canvas letterboxed, in whatever state
     Mode,       // the same, at the step's display mode
     Held,       // the pointer pushed past each side stays at the canvas's edge
     Free,       // the pointer leaves the canvas again
@@ -68,7 +69,7 @@ const WaylandFault everyCompositor[] = {
 
 // A look a step is checked against: the walk's own, or a row's.
 struct Target {
-    Want want; // Normal, Sized, Maximized, Fullscreen or Mode
+    Want want; // Normal, Sized, Maximized, Fullscreen, Covering or Mode
     int width = 0, height = 0;
     int mode = 0;
     bool framed = false;        // the frame at width × height, the title bar inside it
@@ -100,6 +101,10 @@ Target rowsLook(const Step &step, WaylandLook look)
         break;
     case WaylandLook::AtTheOutputsMode:
         target.mode = 0;
+        break;
+    case WaylandLook::FillsTheOutput:
+        return Target{Want::Covering};
+    case WaylandLook::CursorAPixelPast:
         break;
     }
     return target;
@@ -134,7 +139,7 @@ class Walker
         case Want::Minimum:
             return minimum(step, fault);
         case Want::Held:
-            return result(pointerHeldProblem(lane_, held_), held_.text);
+            return held(fault);
         case Want::Free:
             return result(pointerFreedProblem(lane_, canvasOnScreen(held_.client)), held_.text);
         case Want::Exited: {
@@ -182,6 +187,10 @@ class Walker
         case Want::Maximized:
             if (!w.maximized || w.fullscreen)
                 problem << "not maximized over the work area";
+            break;
+        case Want::Covering:
+            if (!(w.client == lane_.output))
+                problem << "not covering the output " << lane_.output;
             break;
         default:
             if (!(w.client == lane_.output) || !w.fullscreen) {
@@ -263,6 +272,25 @@ class Walker
         return result(problem, last_.text);
     }
 
+    // Tab, against the walk's own look, or first the row's where it names the cursor's: its look
+    // alone decides, the pushes telling the hold apart, so that a gone fault shows as a pass.
+    Result held(const WaylandFault *fault)
+    {
+        if (fault && fault->look == WaylandLook::CursorAPixelPast) {
+            const std::string rows = pointerHeldProblem(lane_, held_, 1);
+            if (rows.empty())
+                return Result{Seen::RowsLook, "", held_.text};
+            // Held at the canvas's own edges, with the same pushes: the fault is gone.
+            const Rect c = canvasOnScreen(held_.client);
+            int px = 0, py = 0;
+            pushPointer(lane_.moveBy, whereThePointerIs(lane_), PUSH, PUSH, px, py);
+            if (px == c.x + c.w - 1 && py == c.y + c.h - 1)
+                return Result{Seen::Right, "", held_.text};
+            return result(rows, held_.text);
+        }
+        return result(pointerHeldProblem(lane_, held_), held_.text);
+    }
+
     // The compositor's resize far below the canvas gives the minimum; back to 800 × 600 then, so
     // that A fits that as in every lane, which is the step's result.
     Result minimum(const Step &step, const WaylandFault *fault)
@@ -308,17 +336,19 @@ const WaylandFault *faultAt(const WaylandLane &lane, int number, const LoadedSdl
 
 } // namespace
 
-std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window)
+std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window, int farEdges)
 {
     if (!waitUntil([&] { return (window = lane.shownWindow(lane.screenshot())).client.w > 0; }))
         return "no window to hold the pointer in";
-    const Rect c = canvasOnScreen(window.client);
+    Rect c = canvasOnScreen(window.client);
     lane.warpTo(c.x + c.w / 2, c.y + c.h / 2);
     if (!lane.holdPointer)
         lane.press("Tab");
     else if (const std::string problem = lane.holdPointer(c); !problem.empty())
         return problem;
     const auto where = whereThePointerIs(lane);
+    c.w += farEdges;
+    c.h += farEdges;
     std::string problem = pointerHoldProblem(c, lane.warpTo, lane.moveBy, where);
     // Back up from the bottom edge: the top edge holds from below too, where a title bar is
     // drawn above it (SDL's own, through libdecor), which is not what the pointer is held on.
@@ -352,6 +382,10 @@ void walkWayland(const WaylandLane &lane, const std::vector<ModeSize> &modes, co
     int number = 0;
     for (const Step &step : walk) {
         ++number;
+        if (const auto left = lane.leftOut.find(number); left != lane.leftOut.end()) {
+            results.leftOut(number, step.label, left->second);
+            continue;
+        }
         if (!lane.programRunning()) {
             results.notReached(number, step.label);
             continue;

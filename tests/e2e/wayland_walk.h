@@ -13,6 +13,7 @@
 #include "wayland_session.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ struct WaylandLane {
     std::function<void()> beforeLooking;
     // Keeps the picture with the logs under this name, for a failure's reader.
     std::function<void(const std::string &name)> keepPicture;
+    // The steps that mean nothing on the compositor (a kiosk's resize, which it has not), by
+    // number, and why: the walk takes none of them and writes them as left out.
+    std::map<int, std::string> leftOut;
 };
 
 // What a step shows, where a row of a lane's table holds it to another look than the walk's own.
@@ -102,7 +106,13 @@ enum class WaylandLook {
     // The step's width, and its height with the title bar's added
     TallerByTheTitleBar,
     // Page Down: fullscreen at the output's own mode still
-    AtTheOutputsMode
+    AtTheOutputsMode,
+    // Covering the output as its one window, whatever the step asked for: a kiosk's
+    FillsTheOutput,
+    // Tab: the pointer held at the canvas, but the cursor drawn a pixel past its right and bottom
+    // edges, where the compositor rounds the held place, a fraction short of them, to the nearest
+    // pixel
+    CursorAPixelPast
 };
 
 // A row of a lane's table: the compositor (the start of the column's name: "sway", "KWin 5"; ""
@@ -126,8 +136,8 @@ void walkWayland(const WaylandLane &lane, const std::vector<ModeSize> &modes, co
 
 // Step 11 alone: Tab with the pointer on the canvas of `window` (the window as the compositor
 // showed it then), and pushes past each side and back up: why the pointer did not stop at the
-// canvas's edges, or nothing.
-std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window);
+// canvas's edges (with `farEdges` more pixels past the right and bottom ones), or nothing.
+std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window, int farEdges = 0);
 // Step 12 alone, after it: Tab again, and a push down leaves the canvas it was held in.
 std::string pointerFreedProblem(const WaylandLane &lane, const Rect &canvas);
 

@@ -4,6 +4,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <png.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -54,14 +55,37 @@ const std::vector<std::string> CURSOR_NAMES = {"left_ptr",
                                                "not-allowed"};
 // How far one motion of a drag goes: a hand's mouse moves a few pixels an event.
 constexpr int DRAG_STEP = 10;
+constexpr Seconds DRAG_PACE = 200ms, DRAG_SETTLING = 400ms;
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
-WestonSession::WestonSession()
+WestonSession::WestonSession(const std::string &systemRoot) : systemRoot_(systemRoot)
 {
     signal(SIGPIPE, SIG_IGN);
+    // In namespaces, weston sees a /tmp of its own: the session's folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-weston-XXXXXX";
-    logDir_ = mkdtemp(dirTemplate);
+    char rootDirTemplate[] = "/var/tmp/window-modes-weston-XXXXXX";
+    logDir_ = mkdtemp(systemRoot_.empty() ? dirTemplate : rootDirTemplate);
     runtimeDir_ = logDir_ + "/runtime";
+    if (!systemRoot_.empty()) {
+        // The runtime directory as the root's /run/user, weston's own, who runs as nobody there;
+        // the session's folder open to nobody's way through it.
+        mkdir((logDir_ + "/run").c_str(), 0755);
+        runtimeDir_ = logDir_ + "/run/user";
+        chmod(logDir_.c_str(), 0711);
+        namespaces_.emplace(logDir_, systemRoot_);
+    }
+    makeRuntimeDir();
+}
+
+void WestonSession::makeRuntimeDir() const
+{
     mkdir(runtimeDir_.c_str(), 0700);
+    if (systemRoot_.empty())
+        return;
+    const passwd *nobody = getpwnam("nobody");
+    if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
+        throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
 }
 
 WestonSession::~WestonSession()
@@ -79,10 +103,13 @@ WestonSession::~WestonSession()
 // marker cursor, weston's own and the program's alike.
 std::vector<std::string> WestonSession::environment(const std::vector<std::string> &extra) const
 {
-    std::vector<std::string> variables = {
-        "WAYLAND_DISPLAY=" + std::string(SOCKET), "HOME=" + logDir_,
-        "XDG_CONFIG_HOME=" + logDir_ + "/config", "XCURSOR_PATH=" + logDir_ + "/icons",
-        "XCURSOR_THEME=marker"};
+    // With a root, the configuration and the cursors lie in the runtime directory, where weston,
+    // chrooted, and the program, as nobody, both reach them.
+    const std::string shared = systemRoot_.empty() ? logDir_ : runtimeDir_;
+    std::vector<std::string> variables = {"WAYLAND_DISPLAY=" + waylandDisplay(), "HOME=" + logDir_,
+                                          "XDG_CONFIG_HOME=" + shared + "/config",
+                                          "XCURSOR_PATH=" + shared + "/icons",
+                                          "XCURSOR_THEME=marker"};
     variables.insert(variables.end(), extra.begin(), extra.end());
     return childEnvironment("", runtimeDir_, variables);
 }
@@ -96,37 +123,78 @@ void WestonSession::startCompositor(bool debugProtocols)
             stop(compositor_);
             // No socket of the first try is left for the second to find.
             fs::remove_all(runtimeDir_);
-            mkdir(runtimeDir_.c_str(), 0700);
+            makeRuntimeDir();
         });
+}
+
+// A hard link: the session's folder and /tmp lie on one file system.
+void WestonSession::shareXServer() const
+{
+    const std::string number = x_.displayName().substr(1);
+    const std::string inside = logDir_ + "/tmp/.X11-unix";
+    fs::create_directories(inside);
+    fs::permissions(inside, fs::perms::all | fs::perms::sticky_bit);
+    fs::remove(inside + "/X" + number);
+    fs::create_hard_link("/tmp/.X11-unix/X" + number, inside + "/X" + number);
+}
+
+std::vector<std::string>
+WestonSession::westonInTheRoot(const std::vector<std::string> &arguments) const
+{
+    const std::string inside = ROOT_RUNTIME_DIR;
+    std::vector<std::string> command = {"env",
+                                        "-i",
+                                        "PATH=/usr/bin:/bin",
+                                        "HOME=/tmp",
+                                        "XDG_RUNTIME_DIR=" + inside,
+                                        "XDG_CONFIG_HOME=" + inside + "/config",
+                                        "XCURSOR_PATH=" + inside + "/icons",
+                                        "XCURSOR_THEME=marker",
+                                        "DISPLAY=" + x_.displayName()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return namespaces_->around(command);
 }
 
 void WestonSession::startWeston(bool debugProtocols)
 {
     // weston's shell will not run without every cursor it loads.
-    writeMarkerCursorTheme(logDir_ + "/icons", CURSOR_NAMES);
-    fs::create_directories(logDir_ + "/config");
-    std::ofstream(logDir_ + "/config/weston.ini") << "[core]\nidle-time=0\n"
-                                                  << "[shell]\ncursor-theme=marker\n"
-                                                  << "cursor-size=2\n"
-                                                  << "locking=false\n";
+    const std::string shared = systemRoot_.empty() ? logDir_ : runtimeDir_;
+    writeMarkerCursorTheme(shared + "/icons", CURSOR_NAMES);
+    fs::create_directories(shared + "/config");
+    std::ofstream(shared + "/config/weston.ini") << "[core]\nidle-time=0\n"
+                                                 << "[shell]\ncursor-theme=marker\n"
+                                                 << "cursor-size=2\n"
+                                                 << "locking=false\n";
     const Rect screen = output();
     std::vector<std::string> variables = environment();
     variables.push_back("DISPLAY=" + x_.displayName());
+    // weston 14 names its backends and renderers; 10's "x11-backend.so" and "--use-pixman" are
+    // deprecated there.
+    const bool rooted = !systemRoot_.empty();
     std::vector<std::string> arguments = {"weston",
-                                          "--backend=x11-backend.so",
-                                          "--use-pixman",
+                                          rooted ? "--backend=x11" : "--backend=x11-backend.so",
+                                          rooted ? "--renderer=pixman" : "--use-pixman",
                                           "--width=" + std::to_string(screen.w),
                                           "--height=" + std::to_string(screen.h),
                                           "--socket=" + std::string(SOCKET),
                                           "--idle-time=0"};
     if (debugProtocols)
         arguments.push_back("--debug");
-    compositor_ = spawn(arguments, variables, logDir_ + "/weston");
-    // Ready once its shell has drawn the desktop: the screen's middle is no longer black.
-    const bool ready = waitUntil([&] {
-        return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
-                                      !(x_.pixel(screen.w / 2, screen.h / 2) == Rgb{0, 0, 0}));
-    });
+    if (rooted) {
+        shareXServer();
+        compositor_ = spawn(westonInTheRoot(arguments), variables, logDir_ + "/weston", -1, true);
+        namespaces_->heldBy(compositor_);
+    } else {
+        compositor_ = spawn(arguments, variables, logDir_ + "/weston");
+    }
+    // Ready once its shell has drawn the desktop: the screen's middle is no longer black. Started
+    // from a root's files, which a busy machine may have to read from disk first.
+    const bool ready = waitUntil(
+        [&] {
+            return ended(compositor_) || (fs::exists(runtimeDir_ + "/" + SOCKET) &&
+                                          !(x_.pixel(screen.w / 2, screen.h / 2) == Rgb{0, 0, 0}));
+        },
+        rooted ? 3 * DEADLINE : DEADLINE);
     if (!ready || compositor_ < 0)
         throw std::runtime_error("weston did not start: " + readFile(logDir_ + "/weston.err"));
     // The pointer out of the way of the pictures, over the desktop.
@@ -136,7 +204,17 @@ void WestonSession::startWeston(bool debugProtocols)
 void WestonSession::launchProgram(const std::string &program,
                                   const std::vector<std::string> &extraEnvironment)
 {
-    program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
+    if (systemRoot_.empty()) {
+        program_ = spawn({program}, environment(extraEnvironment), logDir_ + "/program");
+    } else {
+        // As weston's user, nobody, who alone may enter the runtime directory: a copy of the
+        // program there, as the build may lie where nobody cannot reach it, and of the SDL the
+        // tests are built with.
+        std::vector<std::string> variables = sessionSdlEnvironment(runtimeDir_);
+        variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
+        program_ = spawn(asSessionUser({sessionCopyOf(program, runtimeDir_)}),
+                         environment(variables), logDir_ + "/program");
+    }
     const bool shown = waitUntil([&] { return clientRect().w > 0 || !programRunning(); });
     if (!shown || !programRunning())
         throw std::runtime_error("the program showed no window: " +
@@ -146,6 +224,11 @@ void WestonSession::launchProgram(const std::string &program,
 const char *WestonSession::socketName()
 {
     return SOCKET;
+}
+
+std::string WestonSession::waylandDisplay() const
+{
+    return systemRoot_.empty() ? SOCKET : runtimeDir_ + "/" + SOCKET;
 }
 
 bool WestonSession::programRunning()
@@ -162,6 +245,12 @@ ProgramRun WestonSession::waitForExit(Seconds deadline)
 
 std::string WestonSession::compositorName()
 {
+    if (!systemRoot_.empty()) {
+        std::string name = outputOf({"chroot", "--userspec=nobody:nogroup", systemRoot_, "env",
+                                     "-i", "PATH=/usr/bin:/bin", "weston", "--version"},
+                                    environment(), logDir_ + "/version");
+        return name.substr(0, name.find('\n')); // "weston 14.0.2"
+    }
     FILE *output = popen("weston --version", "r");
     std::string name;
     char line[128];
@@ -307,6 +396,17 @@ int WestonSession::eventsReceived(const std::string &event)
     return tracedMessages(readFile(logDir_ + "/program.err"), event, false);
 }
 
+int WestonSession::keyboardEnters()
+{
+    const std::string trace = readFile(logDir_ + "/program.err");
+    int count = 0;
+    for (size_t at = trace.find(".enter("); at != std::string::npos;
+         at = trace.find(".enter(", at + 1))
+        if (trace.rfind("wl_keyboard@", at) > trace.rfind('\n', at))
+            ++count;
+    return count;
+}
+
 // weston's resize and move grabs take the pointer from the window: the program is told it left.
 static bool grabbedAfter(const std::string &trace, size_t from)
 {
@@ -333,8 +433,23 @@ void WestonSession::dragFrame(int fromX, int fromY, int toX, int toY)
     // program's request, and a grab asked for after the button came up is refused.
     waitUntil([&] { return grabbedAfter(readFile(logDir_ + "/program.err"), traced); });
     const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY)) / DRAG_STEP + 1;
-    for (int step = 1; step <= steps; ++step)
+    for (int step = 1; step <= steps; ++step) {
+        const int configures = eventsReceived("configure");
         x_.warpMouseTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
+        // weston 14 follows a drag faster than a hand's only part of the way: the motion's
+        // configure, or a moment, before the next, as a hand's pace gives it. Not at the
+        // minimum, where no configure comes.
+        if (!systemRoot_.empty())
+            waitUntil([&] { return eventsReceived("configure") > configures; }, DRAG_PACE);
+    }
+    // And the last motion's configure, which weston 14 may send only once the one before has
+    // been answered: the button held until they stop coming.
+    if (!systemRoot_.empty())
+        waitUntil([&] {
+            const int configures = eventsReceived("configure");
+            return holdsThroughout([&] { return eventsReceived("configure") == configures; },
+                                   DRAG_SETTLING);
+        });
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
 }

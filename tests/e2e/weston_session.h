@@ -2,7 +2,11 @@
 // on a private Xvfb of the tests' own; the program on it as a native Wayland client with no X
 // display in reach; input through XTest into weston's window, as a person's keyboard and mouse
 // reach a nested weston; and what a person sees: weston's window as the X server shows it.
-// weston has no interface that tells where a window is, so the picture tells it.
+// weston has no interface that tells where a window is, so the picture tells it. With a system
+// root (Debian 13's, from scripts/debian13-root), weston is the root's, chrooted as nobody in
+// namespaces of its own (see XwaylandNamespaces), on an X server of the host's: the program and
+// the tools stay on the host, the program a Wayland client through the runtime directory the
+// root shares.
 #pragma once
 
 #include "wayland_session.h"
@@ -21,7 +25,7 @@ namespace e2e
 class WestonSession
 {
   public:
-    WestonSession();
+    explicit WestonSession(const std::string &systemRoot = "");
     WestonSession(const WestonSession &) = delete;
     WestonSession &operator=(const WestonSession &) = delete;
     ~WestonSession();
@@ -35,7 +39,7 @@ class WestonSession
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     pid_t programPid() const { return program_; }
-    // "weston 10.0.1"
+    // "weston 10.0.1", "weston 14.0.2"
     std::string compositorName();
 
     // What a person sees.
@@ -53,8 +57,13 @@ class WestonSession
     // ("confined"), as its protocol trace tells.
     int requestsSent(const std::string &request);
     int eventsReceived(const std::string &event);
+    // How often the program's keyboard has entered one of its surfaces, as its trace tells.
+    int keyboardEnters();
     const std::string &runtimeDir() const { return runtimeDir_; }
     static const char *socketName();
+    // The socket the program is given: by its name, or with a root by its path in the runtime
+    // directory the root shares.
+    std::string waylandDisplay() const;
     // Keeps the picture among the logs, as a PPM file of this name, for a failure's reader.
     void keepScreenshot(const std::string &name);
     // The output as weston's own screenshot tool, weston-screenshooter, writes it: RGBA, the
@@ -83,8 +92,17 @@ class WestonSession
     // One try at starting weston on the X server.
     void startWeston(bool debugProtocols);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+    // With a root: the runtime directory, the root's /run/user, given to weston's user, nobody.
+    void makeRuntimeDir() const;
+    // With a root: the X server's socket also in the root's /tmp, where weston, in its network
+    // namespace, finds it; and weston's command line there, with an environment of the root's.
+    void shareXServer() const;
+    std::vector<std::string> westonInTheRoot(const std::vector<std::string> &arguments) const;
 
     XSession x_;
+    std::string systemRoot_;
+    // weston's namespaces, with a root; none otherwise.
+    std::optional<XwaylandNamespaces> namespaces_;
     pid_t compositor_ = -1, program_ = -1;
     std::string logDir_, runtimeDir_;
     std::optional<int> programStatus_;

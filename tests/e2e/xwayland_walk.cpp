@@ -180,17 +180,28 @@ class Walker
             return outcome;
         }
         const Rect &w = x.window;
+        // A kiosk's one window: the output's size whatever was asked, the canvas drawn for it.
+        const bool fillsTheOutput = w == lane_.output && shown == lane_.output &&
+                                    canvas == canvasOnScreen(shown) &&
+                                    barsProblem(shot, shown, canvas).empty();
         switch (step.want) {
         case Want::Normal:
         case Want::Fitted: {
             const int height = step.want == Want::Normal ? 600 : 450;
-            if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
-                shown.h != height)
+            if (fillsTheOutput && !x.fullscreen())
+                outcome.look = Look::FillsTheOutput;
+            else if (w == lane_.output && shown == lane_.output && !x.fullscreen() &&
+                     step.want == Want::Normal && canvas.x == shown.x && canvas.w < shown.w &&
+                     canvas.w > 0 && std::abs(16 * canvas.h - 9 * canvas.w) <= 16)
+                outcome.look = Look::DrawnForAnotherSize;
+            else if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
+                     shown.h != height)
                 problem << "not an 800 x " << height << " window; ";
             else if (step.want == Want::Fitted &&
                      (w.x != before_.window.x || w.y != before_.window.y))
                 outcome.look = Look::Recentred;
-            if (x.maximized() && w.w == 800 && step.want == Want::Normal)
+            if (outcome.look == Look::Right && x.maximized() && w.w == 800 &&
+                step.want == Want::Normal)
                 problem << "still maximized; ";
             break;
         }
@@ -217,6 +228,14 @@ class Walker
                               !(shown == lane_.output) && step.want == Want::Mode && modeSet;
             if (lost) {
                 outcome.look = Look::FullscreenLost;
+                break;
+            }
+            // Unstretched: the window and its picture at the output's size, the mode set, the
+            // canvas filling a drawing of the mode's size in the output's bottom-left corner.
+            const Rect forTheMode{shown.x, shown.y + shown.h - mode.h, mode.w, mode.h};
+            if (x.fullscreen() && shown == lane_.output && w == lane_.output &&
+                step.want == Want::Mode && !outputsOwn && modeSet && canvas == forTheMode) {
+                outcome.look = Look::ModeUnstretched;
                 break;
             }
             if (!x.fullscreen() || !(shown == lane_.output))
@@ -364,6 +383,10 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
     bool lostBefore = false;
     for (const Step &step : walkSteps()) {
         ++number;
+        if (const auto left = lane.leftOut.find(number); left != lane.leftOut.end()) {
+            results.leftOut(number, step.label, left->second);
+            continue;
+        }
         if (!lane.programRunning()) {
             results.notReached(number, step.label);
             continue;
@@ -384,7 +407,8 @@ void walkXwayland(const XwaylandLane &lane, const std::vector<ModeSize> &modes,
         const Seen seen = outcome.look == Look::Right            ? Seen::Right
                           : fault && outcome.look == fault->look ? Seen::RowsLook
                                                                  : Seen::Wrong;
-        const Held held{Hold::KnownFault, fault && fault->atTimes, fault ? fault->reason : ""};
+        const Held held{fault ? fault->hold : Hold::KnownFault, fault && fault->atTimes,
+                        fault ? fault->reason : ""};
         results.step(number, step.label, seen, outcome.problem, outcome.seen,
                      fault ? &held : nullptr);
     }

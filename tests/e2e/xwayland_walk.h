@@ -10,11 +10,13 @@
 #include "geometry_and_waits.h"
 #include "processes.h"
 #include "sdl_display_modes.h"
+#include "walk_results.h"
 #include "wayland_session.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,9 @@ struct XwaylandLane {
     std::function<std::optional<bool>()> compositorFullscreen = [] { return std::nullopt; };
     std::function<bool()> programRunning;
     std::function<ProgramRun()> waitForExit;
+    // The steps that mean nothing on the compositor, by number, and why: the walk takes none of
+    // them and writes them as left out.
+    std::map<int, std::string> leftOut;
 };
 
 // What a step can end in, when it is not right: the wrong looks a known fault names.
@@ -61,6 +66,16 @@ enum class Look {
     FullscreenLost,
     // Any wrong look of a step after a step that ended in FullscreenLost.
     AfterFullscreenLost,
+    // Covering the output, the canvas letterboxed for it, whatever the step asked for: a kiosk's
+    // one window.
+    FillsTheOutput,
+    // E and Page Down: fullscreen over the output with the mode set, but the window left at the
+    // output's size, so nothing stretched: the drawing of the mode's size in its bottom-left
+    // corner (OpenGL's origin), the canvas filling it.
+    ModeUnstretched,
+    // W: a normal window at the output's size, the canvas drawn for a smaller size than it has
+    // (the one asked for, or the mode's), 16:9 at its left edge.
+    DrawnForAnotherSize,
     Other
 };
 
@@ -74,6 +89,7 @@ struct XwaylandFault {
     Look look;
     bool atTimes;
     const char *reason;
+    Hold hold = Hold::KnownFault; // or the compositor's way, by design
 };
 
 // Whether the program loaded the SDL the tests are built with (not, say, the system's, where the
