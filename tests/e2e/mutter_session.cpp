@@ -7,7 +7,9 @@
 #include "command_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/input-event-codes.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,22 +31,55 @@ constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
 
-MutterSession::MutterSession(Xwayland xwayland)
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
+
+// A root's mutter runs as nobody, who must own the runtime directory it makes its sockets in and
+// the settings it reads; the host's services run as root, who reaches them all.
+static void giveToNobody(const std::string &path)
+{
+    const passwd *user = getpwnam("nobody");
+    const group *group = getgrnam("nogroup");
+    if (!user || !group || chown(path.c_str(), user->pw_uid, group->gr_gid) != 0)
+        throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
+    if (fs::is_directory(path))
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(path))
+            if (chown(entry.path().c_str(), user->pw_uid, group->gr_gid) != 0)
+                throw std::runtime_error("cannot give " + entry.path().string() + " to nobody");
+}
+
+MutterSession::MutterSession(Xwayland xwayland, const std::string &systemRoot)
+    : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
-    // With Xwayland, mutter sees a /tmp of its own: the session's folder lies elsewhere.
+    // In namespaces (Xwayland, or a root's mutter), mutter sees a /tmp of its own: the session's
+    // folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-mutter-XXXXXX";
-    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
-    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
-    if (xwayland == Xwayland::On)
-        xwayland_.emplace(logDir_);
+    char namespacedDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
+    const bool namespaced = xwayland_ || !systemRoot_.empty();
+    logDir_ = mkdtemp(namespaced ? namespacedDirTemplate : dirTemplate);
+    if (namespaced)
+        namespaces_.emplace(logDir_, systemRoot_);
     runtimeDir_ = logDir_ + "/runtime";
+    if (!systemRoot_.empty()) {
+        // The runtime directory as the root's /run/user, which nobody may pass through to.
+        chmod(logDir_.c_str(), 0711);
+        mkdir((logDir_ + "/run").c_str(), 0755);
+        runtimeDir_ = logDir_ + "/run/user";
+    }
     framesDir_ = logDir_ + "/frames";
-    // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
-    mkdir(runtimeDir_.c_str(), 0700);
+    makeRuntimeDir();
     fs::create_directories(framesDir_);
     fs::create_directories(logDir_ + "/home");
+}
+
+void MutterSession::makeRuntimeDir()
+{
+    // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
+    mkdir(runtimeDir_.c_str(), 0700);
+    if (!systemRoot_.empty())
+        giveToNobody(runtimeDir_);
 }
 
 void MutterSession::stopServices()
@@ -93,7 +128,9 @@ std::vector<std::string> MutterSession::environment(const std::vector<std::strin
 
 std::string MutterSession::compositorName()
 {
-    const CommandRun run = runCommand("mutter --version");
+    const CommandRun run =
+        runCommand(systemRoot_.empty() ? std::string("mutter --version")
+                                       : "chroot '" + systemRoot_ + "' mutter --version");
     return run.output.substr(0, run.output.find('\n'));
 }
 
@@ -106,16 +143,52 @@ void MutterSession::startCompositor()
             // No socket of the first try is left for the second to find.
             fs::remove_all(runtimeDir_);
             fs::remove_all(framesDir_);
-            mkdir(runtimeDir_.c_str(), 0700);
+            makeRuntimeDir();
             fs::create_directories(framesDir_);
         });
+}
+
+std::string MutterSession::configDir() const
+{
+    return systemRoot_.empty() ? logDir_ + "/home/.config" : runtimeDir_ + "/config";
+}
+
+std::vector<std::string> MutterSession::compositorCommand() const
+{
+    std::vector<std::string> mutter = {"mutter",
+                                       "--headless",
+                                       "--wayland",
+                                       "--wayland-display",
+                                       WAYLAND_SOCKET,
+                                       "--virtual-monitor",
+                                       std::to_string(OUTPUT_WIDTH) + "x" +
+                                           std::to_string(OUTPUT_HEIGHT)};
+    if (!xwayland_)
+        mutter.insert(mutter.begin() + 3, "--no-x11");
+    if (!systemRoot_.empty()) {
+        // The environment() of the host's services, as seen inside the root, and nothing of the
+        // host's.
+        const std::string inside = ROOT_RUNTIME_DIR;
+        std::vector<std::string> command = {"env",
+                                            "-i",
+                                            "PATH=/usr/bin:/bin",
+                                            "HOME=/tmp",
+                                            "XDG_RUNTIME_DIR=" + inside,
+                                            "XDG_CONFIG_HOME=" + inside + "/config",
+                                            "GSETTINGS_BACKEND=keyfile",
+                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + inside + "/bus",
+                                            "XCURSOR_PATH=" + inside + "/icons",
+                                            "XCURSOR_THEME=marker"};
+        mutter.insert(mutter.begin(), command.begin(), command.end());
+    }
+    return namespaces_ ? namespaces_->around(mutter) : mutter;
 }
 
 void MutterSession::startServices()
 {
     // The marker as mutter's own cursor too, so that the pointer shows wherever it is; and no
     // animations, whose frames in between would be taken for the result.
-    const std::string settings = logDir_ + "/home/.config/glib-2.0/settings";
+    const std::string settings = configDir() + "/glib-2.0/settings";
     fs::create_directories(settings);
     // No key repeat either: on a loaded machine a key's press and release, two calls to mutter,
     // can lie further apart than the repeat's delay, and Xwayland would repeat the key.
@@ -137,12 +210,25 @@ void MutterSession::startServices()
                                                     "e-resize",           "w-resize",
                                                     "grabbing",           "move"});
 
+    if (!systemRoot_.empty())
+        giveToNobody(runtimeDir_);
+
     // A process group of its own: the services it starts on demand end with it.
     const std::string busSocket = runtimeDir_ + "/bus";
     busAddress_ = "unix:path=" + busSocket;
-    bus_ =
-        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
-              environment(), logDir_ + "/dbus", -1, true);
+    std::vector<std::string> bus = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                    "--address=" + busAddress_};
+    if (!systemRoot_.empty()) {
+        // A session bus takes its own user's connections alone: the root's mutter, nobody, is
+        // let in too.
+        const std::string config = logDir_ + "/dbus.conf";
+        std::ofstream(config) << "<busconfig>\n"
+                              << "  <include>/usr/share/dbus-1/session.conf</include>\n"
+                              << "  <policy context=\"default\"><allow user=\"*\"/></policy>\n"
+                              << "</busconfig>\n";
+        bus[1] = "--config-file=" + config;
+    }
+    bus_ = spawn(bus, environment(), logDir_ + "/dbus", -1, true);
     if (!waitUntil([&] { return fs::exists(busSocket) || ended(bus_); }) || bus_ < 0)
         throw std::runtime_error("dbus-daemon did not start: " + readFile(logDir_ + "/dbus.err"));
 
@@ -154,21 +240,10 @@ void MutterSession::startServices()
         pipewire_ < 0)
         throw std::runtime_error("pipewire did not start: " + readFile(logDir_ + "/pipewire.err"));
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
-    std::vector<std::string> mutter = {"mutter",
-                                       "--headless",
-                                       "--wayland",
-                                       "--wayland-display",
-                                       WAYLAND_SOCKET,
-                                       "--virtual-monitor",
-                                       std::to_string(OUTPUT_WIDTH) + "x" +
-                                           std::to_string(OUTPUT_HEIGHT)};
-    if (xwayland_)
-        mutter = xwayland_->around(mutter);
-    else
-        mutter.insert(mutter.begin() + 3, "--no-x11");
-    compositor_ = spawn(mutter, environment(), logDir_ + "/mutter", -1, xwayland_.has_value());
-    if (xwayland_)
-        xwayland_->heldBy(compositor_);
+    compositor_ =
+        spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
+    if (namespaces_)
+        namespaces_->heldBy(compositor_);
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
         2 * DEADLINE);
@@ -236,7 +311,7 @@ std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std
     std::string display, authority;
     const bool ready = waitUntil(
         [&] {
-            display = xwayland_->display();
+            display = namespaces_->display();
             std::error_code error;
             for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
                 if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
@@ -259,7 +334,7 @@ std::string MutterSession::probe(const std::vector<std::string> &arguments)
     // the other one.
     std::vector<std::string> command = {sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_)};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return outputOf(xwayland_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
+    return outputOf(namespaces_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
 }
 
 XwaylandView MutterSession::xwaylandView()
@@ -275,7 +350,7 @@ std::vector<ModeSize> MutterSession::xwaylandModes()
 void MutterSession::launchProgram(const std::string &program)
 {
     if (xwayland_)
-        program_ = spawn(xwayland_->inside({sessionCopyOf(program, logDir_)}),
+        program_ = spawn(namespaces_->inside({sessionCopyOf(program, logDir_)}),
                          xClientEnvironment({}), logDir_ + "/program");
     else
         program_ = spawn(

@@ -20,8 +20,12 @@ namespace e2e
 class MutterSession
 {
   public:
-    // With Xwayland on, mutter starts its Xwayland and the program runs as its X11 client.
-    explicit MutterSession(Xwayland xwayland = Xwayland::Off);
+    // With Xwayland on, mutter starts its Xwayland and the program runs as its X11 client. With a
+    // system root, mutter (and its Xwayland) are the root's, in namespaces of their own (see
+    // XwaylandNamespaces); the bus, PipeWire, WirePlumber, the input client, the screen cast's
+    // reader and the program stay on the host, and meet mutter in the runtime directory the root
+    // shares.
+    explicit MutterSession(Xwayland xwayland = Xwayland::Off, const std::string &systemRoot = "");
     MutterSession(const MutterSession &) = delete;
     MutterSession &operator=(const MutterSession &) = delete;
     ~MutterSession();
@@ -40,7 +44,7 @@ class MutterSession
     const std::string &runtimeDir() const { return runtimeDir_; }
     const std::string &waylandDisplay() const { return waylandDisplay_; }
     static constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
-    // "mutter 43.8"
+    // "mutter 43.8": the version of the mutter the session runs.
     std::string compositorName();
 
     // What a person sees: the screen as a frame of the screen cast taken after the call.
@@ -75,6 +79,12 @@ class MutterSession
     void stopServices();
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
+    // Where mutter's settings are, on the host.
+    std::string configDir() const;
+    // The runtime directory, made anew (for the retry), nobody's with a root.
+    void makeRuntimeDir();
+    // mutter's command line and, with a root, an environment of the root's alone around it.
+    std::vector<std::string> compositorCommand() const;
     // The index of the newest complete frame the screen cast wrote, -1 if none.
     long newestFrame();
     // Under Xwayland: an X client inside mutter's namespaces, with its X display and the key
@@ -82,7 +92,10 @@ class MutterSession
     std::vector<std::string> xClientEnvironment(const std::vector<std::string> &extra);
     std::string probe(const std::vector<std::string> &arguments);
 
-    std::optional<XwaylandNamespaces> xwayland_;
+    bool xwayland_ = false;
+    // mutter's namespaces, with Xwayland or a system root; none otherwise.
+    std::optional<XwaylandNamespaces> namespaces_;
+    std::string systemRoot_;
     pid_t bus_ = -1, pipewire_ = -1, wireplumber_ = -1, compositor_ = -1, input_ = -1,
           capture_ = -1, program_ = -1;
     int inputCommands_ = -1;
