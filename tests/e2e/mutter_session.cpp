@@ -239,14 +239,19 @@ void MutterSession::startServices()
     if (!waitUntil([&] { return fs::exists(runtimeDir_ + "/pipewire-0") || ended(pipewire_); }) ||
         pipewire_ < 0)
         throw std::runtime_error("pipewire did not start: " + readFile(logDir_ + "/pipewire.err"));
+    // root's socket, which the root's mutter (nobody) may otherwise not write to.
+    if (!systemRoot_.empty())
+        chmod((runtimeDir_ + "/pipewire-0").c_str(), 0777);
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
     compositor_ =
         spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
     if (namespaces_)
         namespaces_->heldBy(compositor_);
+    // A root's mutter 48 makes its renderer with no shader cache of earlier sessions: on a loaded
+    // machine it listens only after half a minute.
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
-        2 * DEADLINE);
+        (systemRoot_.empty() ? 2 : 6) * DEADLINE);
     if (!listening || compositor_ < 0)
         throw std::runtime_error("mutter did not start: " + readFile(logDir_ + "/mutter.err"));
     waylandDisplay_ = WAYLAND_SOCKET;
