@@ -184,8 +184,13 @@ class Walker
         case Want::Normal:
         case Want::Fitted: {
             const int height = step.want == Want::Normal ? 600 : 450;
-            if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
-                shown.h != height)
+            const bool shorter = step.want == Want::Normal && w.w == 800 && w.h < height &&
+                                 w.h >= height - height / 10 && !x.fullscreen() && shown.w == 800 &&
+                                 shown.h == w.h;
+            if (shorter)
+                outcome.look = Look::ShorterByTheTitleBar;
+            else if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
+                     shown.h != height)
                 problem << "not an 800 x " << height << " window; ";
             else if (step.want == Want::Fitted &&
                      (w.x != before_.window.x || w.y != before_.window.y))
@@ -225,6 +230,8 @@ class Walker
                 if (x.emulated.w != 0 &&
                     !(x.emulated.w == lane_.output.w && x.emulated.h == lane_.output.h))
                     problem << "an emulated mode " << x.emulated << " remains; ";
+            } else if (x.emulated.w == 0 && x.fullscreen() && shown == lane_.output) {
+                outcome.look = Look::ModeNotEmulated;
             } else if (x.emulated.w != mode.w || x.emulated.h != mode.h) {
                 problem << "the program's RandR shows " << x.emulated.w << " x " << x.emulated.h
                         << ", not mode " << step.mode << ": " << mode.w << " x " << mode.h << "; ";
@@ -234,7 +241,11 @@ class Walker
         default:
             break;
         }
-        if (problem.tellp() == 0 && outcome.look == Look::Right) {
+        // These looks are wrong in one thing alone: the picture is still checked.
+        const bool pictureChecked = outcome.look == Look::Right ||
+                                    outcome.look == Look::ModeNotEmulated ||
+                                    outcome.look == Look::ShorterByTheTitleBar;
+        if (problem.tellp() == 0 && pictureChecked) {
             // The picture: letterboxed exactly where the window is drawn at its own size; 16:9
             // within a pixel and centred where a mode's drawing may be stretched over it.
             if (step.want == Want::Mode) {

@@ -61,6 +61,12 @@ enum class Look {
     FullscreenLost,
     // Any wrong look of a step after a step that ended in FullscreenLost.
     AfterFullscreenLost,
+    // A display mode step: fullscreen over the output, the canvas right for the output's size,
+    // but no mode emulated for the program although SDL set one.
+    ModeNotEmulated,
+    // W: 800 wide, the compositor's title bar (at most a tenth of the height) taken out of the
+    // height, the canvas letterboxed in what is left.
+    ShorterByTheTitleBar,
     Other
 };
 
