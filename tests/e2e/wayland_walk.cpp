@@ -101,6 +101,8 @@ Target rowsLook(const Step &step, WaylandLook look)
     case WaylandLook::AtTheOutputsMode:
         target.mode = 0;
         break;
+    case WaylandLook::NotHeld:
+        break;
     }
     return target;
 }
@@ -111,6 +113,23 @@ std::function<void(int &, int &)> whereThePointerIs(const WaylandLane &lane)
         if (!lane.pointer(x, y))
             x = y = -1;
     };
+}
+
+// The look of a Tab that holds nothing: from the canvas's middle, a push each way ends past the
+// canvas's edge.
+bool pointerGoesPast(const WaylandLane &lane, const Rect &c)
+{
+    const struct {
+        int dx, dy;
+    } pushes[] = {{0, -PUSH}, {-PUSH, 0}, {PUSH, 0}, {0, PUSH}};
+    for (const auto &push : pushes) {
+        lane.warpTo(c.x + c.w / 2, c.y + c.h / 2);
+        int px = 0, py = 0;
+        pushPointer(lane.moveBy, whereThePointerIs(lane), push.dx, push.dy, px, py);
+        if (px >= c.x && px < c.x + c.w && py >= c.y && py < c.y + c.h)
+            return false;
+    }
+    return true;
 }
 
 // What a step showed, why where wrong, and what the results file tells of it.
@@ -133,8 +152,13 @@ class Walker
         switch (step.want) {
         case Want::Minimum:
             return minimum(step, fault);
-        case Want::Held:
-            return result(pointerHeldProblem(lane_, held_), held_.text);
+        case Want::Held: {
+            const std::string problem = pointerHeldProblem(lane_, held_);
+            if (!problem.empty() && fault && fault->look == WaylandLook::NotHeld &&
+                pointerGoesPast(lane_, canvasOnScreen(held_.client)))
+                return Result{Seen::RowsLook, problem, held_.text};
+            return result(problem, held_.text);
+        }
         case Want::Free:
             return result(pointerFreedProblem(lane_, canvasOnScreen(held_.client)), held_.text);
         case Want::Exited: {

@@ -102,7 +102,9 @@ enum class WaylandLook {
     // The step's width, and its height with the title bar's added
     TallerByTheTitleBar,
     // Page Down: fullscreen at the output's own mode still
-    AtTheOutputsMode
+    AtTheOutputsMode,
+    // Tab: nothing holds the pointer, a push each way goes past the canvas
+    NotHeld
 };
 
 // A row of a lane's table: the compositor (the start of the column's name: "sway", "KWin 5"; ""
