@@ -1,11 +1,13 @@
 // The mutter end-to-end fixture's tools: a private headless mutter with its own D-Bus session,
 // PipeWire and WirePlumber, the program on it, the remote desktop input client, and the screen
-// cast's frames.
+// cast's frames; or a root's mutter nested on a private Xvfb, XTest input and the X server's
+// pictures.
 #include "mutter_session.h"
 
 #include "build_paths.h"
 #include "command_run.h"
 
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/input-event-codes.h>
@@ -136,6 +138,11 @@ std::string MutterSession::compositorName()
 
 void MutterSession::startCompositor()
 {
+    if (!systemRoot_.empty()) {
+        x_.emplace();
+        x_->startServer(Server::Xvfb);
+        shareXServer();
+    }
     setUpWithOneRetry(
         logDir_, [&] { startServices(); },
         [&] {
@@ -155,14 +162,14 @@ std::string MutterSession::configDir() const
 
 std::vector<std::string> MutterSession::compositorCommand() const
 {
-    std::vector<std::string> mutter = {"mutter",
-                                       "--headless",
-                                       "--wayland",
-                                       "--wayland-display",
-                                       WAYLAND_SOCKET,
-                                       "--virtual-monitor",
-                                       std::to_string(OUTPUT_WIDTH) + "x" +
-                                           std::to_string(OUTPUT_HEIGHT)};
+    const std::string monitor = std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT);
+    std::vector<std::string> mutter = {
+        "mutter",       "--headless",        "--wayland", "--wayland-display",
+        WAYLAND_SOCKET, "--virtual-monitor", monitor};
+    if (x_)
+        // Its one monitor a window of the screen's size (mutter's nested backend makes it 800 ×
+        // 600 unless told).
+        mutter = {"mutter", "--nested", "--wayland", "--wayland-display", WAYLAND_SOCKET};
     if (!xwayland_)
         mutter.insert(mutter.begin() + 3, "--no-x11");
     if (!systemRoot_.empty()) {
@@ -179,6 +186,10 @@ std::vector<std::string> MutterSession::compositorCommand() const
                                             "DBUS_SESSION_BUS_ADDRESS=unix:path=" + inside + "/bus",
                                             "XCURSOR_PATH=" + inside + "/icons",
                                             "XCURSOR_THEME=marker"};
+        if (x_) {
+            command.push_back("DISPLAY=" + x_->displayName());
+            command.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + monitor);
+        }
         mutter.insert(mutter.begin(), command.begin(), command.end());
     }
     return namespaces_ ? namespaces_->around(mutter) : mutter;
@@ -231,6 +242,8 @@ void MutterSession::startServices()
     bus_ = spawn(bus, environment(), logDir_ + "/dbus", -1, true);
     if (!waitUntil([&] { return fs::exists(busSocket) || ended(bus_); }) || bus_ < 0)
         throw std::runtime_error("dbus-daemon did not start: " + readFile(logDir_ + "/dbus.err"));
+    if (x_)
+        return startNested();
 
     // wireplumber links the screen cast to its reader. It gives up at once ("Failed to connect to
     // PipeWire") where pipewire has not made its socket yet, as on a loaded machine, and the
@@ -239,19 +252,14 @@ void MutterSession::startServices()
     if (!waitUntil([&] { return fs::exists(runtimeDir_ + "/pipewire-0") || ended(pipewire_); }) ||
         pipewire_ < 0)
         throw std::runtime_error("pipewire did not start: " + readFile(logDir_ + "/pipewire.err"));
-    // root's socket, which the root's mutter (nobody) may otherwise not write to.
-    if (!systemRoot_.empty())
-        chmod((runtimeDir_ + "/pipewire-0").c_str(), 0777);
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
     compositor_ =
         spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
     if (namespaces_)
         namespaces_->heldBy(compositor_);
-    // A root's mutter 48 makes its renderer with no shader cache of earlier sessions: on a loaded
-    // machine it listens only after half a minute.
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
-        (systemRoot_.empty() ? 2 : 6) * DEADLINE);
+        2 * DEADLINE);
     if (!listening || compositor_ < 0)
         throw std::runtime_error("mutter did not start: " + readFile(logDir_ + "/mutter.err"));
     waylandDisplay_ = WAYLAND_SOCKET;
@@ -311,12 +319,59 @@ void MutterSession::startServices()
     pressKey(KEY_LEFTSHIFT);
 }
 
+// The X server's socket is a hard link (the session's folder and /tmp lie on one file system); its
+// lock file as the X server writes it, with its process id, which mutter finds alive.
+void MutterSession::shareXServer()
+{
+    const std::string number = x_->displayName().substr(1);
+    const std::string sockets = logDir_ + "/tmp/.X11-unix";
+    fs::create_directories(sockets);
+    fs::permissions(sockets, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_hard_link("/tmp/.X11-unix/X" + number, sockets + "/X" + number);
+    char lock[16];
+    std::snprintf(lock, sizeof lock, "%10d\n", static_cast<int>(x_->serverPid()));
+    std::ofstream(logDir_ + "/tmp/.X" + number + "-lock") << lock;
+}
+
+void MutterSession::startNested()
+{
+    compositor_ =
+        spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
+    namespaces_->heldBy(compositor_);
+    // A root's mutter 48 makes its renderer with no shader cache of earlier sessions: on a loaded
+    // machine it listens only after half a minute. Ready once its window shows its desktop: the
+    // screen's middle no longer the X server's black.
+    const bool ready = waitUntil(
+        [&] {
+            return ended(compositor_) ||
+                   (fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) &&
+                    !(x_->pixel(OUTPUT_WIDTH / 2, OUTPUT_HEIGHT / 2) == Rgb{0, 0, 0}));
+        },
+        6 * DEADLINE);
+    if (!ready || compositor_ < 0)
+        throw std::runtime_error("mutter did not start: " + readFile(logDir_ + "/mutter.err"));
+    waylandDisplay_ = WAYLAND_SOCKET;
+    // Ready for the pointer once it shows where it was sent; mutter draws it there a frame later,
+    // and may drop the motions it had before it was ready for them, so it is sent again.
+    int step = 0, x = -1, y = -1;
+    const bool pointing = waitUntil([&] {
+        const int wantX = 100 + step++ % 100, wantY = 100;
+        warpMouseTo(wantX, wantY);
+        return waitUntil([&] { return pointer(x, y) && x == wantX && y == wantY; }, 1s);
+    });
+    if (!pointing) {
+        keep(screenshot(), "no-pointer");
+        throw std::runtime_error("the pointer does not show where the X server put it: at " +
+                                 std::to_string(x) + ", " + std::to_string(y));
+    }
+}
+
 std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::string display, authority;
     const bool ready = waitUntil(
         [&] {
-            display = namespaces_->display();
+            display = namespaces_->display(x_ ? x_->displayName() : "");
             std::error_code error;
             for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
                 if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
@@ -398,6 +453,13 @@ long MutterSession::newestFrame()
 
 Screenshot MutterSession::screenshot()
 {
+    if (x_) {
+        Screenshot shot;
+        shot.rgb = x_->screenshotRgb(shot.width, shot.height);
+        if (shot.rgb.empty())
+            shot.width = shot.height = 0;
+        return shot;
+    }
     // A frame begun after the call: the one being written at the call may show the screen as it
     // was before. Where the screen does not change, mutter sends no new frame and the newest
     // shows it.
@@ -481,12 +543,21 @@ void MutterSession::sendInput(const std::string &line)
 
 void MutterSession::pressKey(unsigned keyCode)
 {
+    if (x_) {
+        // The X server's key codes are evdev's, 8 up.
+        XTestFakeKeyEvent(x_->display(), keyCode + 8, True, CurrentTime);
+        XTestFakeKeyEvent(x_->display(), keyCode + 8, False, CurrentTime);
+        XSync(x_->display(), False);
+        return;
+    }
     sendInput("key " + std::to_string(keyCode) + " 1");
     sendInput("key " + std::to_string(keyCode) + " 0");
 }
 
 void MutterSession::pressKey(const char *keyName)
 {
+    if (x_)
+        return x_->pressKey(keyName);
     const struct {
         const char *name;
         unsigned code;
@@ -501,22 +572,37 @@ void MutterSession::pressKey(const char *keyName)
 
 void MutterSession::moveMouseBy(int dx, int dy)
 {
+    if (x_)
+        return x_->moveMouseBy(dx, dy);
     sendInput("move " + std::to_string(dx) + " " + std::to_string(dy));
 }
 
 void MutterSession::warpMouseTo(int x, int y)
 {
+    if (x_)
+        return x_->warpMouseTo(x, y);
     sendInput("warp " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void MutterSession::drag(int fromX, int fromY, int toX, int toY)
 {
     constexpr int STEPS = 10;
+    const size_t traced = readFile(logDir_ + "/program.err").size();
     warpMouseTo(fromX, fromY);
-    sendInput("button " + std::to_string(BTN_LEFT) + " 1");
+    const auto button = [&](bool down) {
+        if (!x_)
+            return sendInput("button " + std::to_string(BTN_LEFT) + (down ? " 1" : " 0"));
+        XTestFakeButtonEvent(x_->display(), Button1, down, CurrentTime);
+        XSync(x_->display(), False);
+    };
+    button(true);
+    // Nested, mutter reads the X server's motion before the program's request may have reached
+    // it, and a resize begun after the motion drags nothing: the motion waits for mutter's grab.
+    if (x_ && !xwayland_)
+        waitUntil([&] { return grabbedAfter(readFile(logDir_ + "/program.err"), traced); });
     for (int step = 1; step <= STEPS; ++step)
         warpMouseTo(fromX + (toX - fromX) * step / STEPS, fromY + (toY - fromY) * step / STEPS);
-    sendInput("button " + std::to_string(BTN_LEFT) + " 0");
+    button(false);
 }
 
 } // namespace e2e

@@ -1,6 +1,7 @@
 // The Wayland walk on Debian 13's mutter 48, from the root scripts/debian13-root makes: mutter
-// chrooted in it on namespaces of its own, with no X11; the bus, PipeWire, WirePlumber, the input
-// client, the screen cast's reader and the program on the host.
+// chrooted in it on namespaces of its own, with no X11, nested: its output a window on a private
+// Xvfb, whose screen gives the pictures and whose XTest gives the keys and the pointer; the bus,
+// the X server and the program on the host.
 #include "mutter_session.h"
 #include "wayland_mutter_lane.h"
 #include "wayland_walk.h"
@@ -17,7 +18,12 @@ namespace
 // Its column in the Wayland tables, after those of the lanes before it.
 constexpr int COLUMN = 7;
 
-const std::vector<WaylandFault> mutter48Faults = {};
+const std::vector<WaylandFault> mutter48Faults = {
+    {"mutter 48", 11, EVERY_SDL2, Hold::KnownFault, WaylandLook::NotHeld, false,
+     NESTED_MUTTER_HOLDS_NO_POINTER},
+    {"mutter 48", 11, EVERY_SDL3, Hold::KnownFault, WaylandLook::NotHeld, false,
+     NESTED_MUTTER_HOLDS_NO_POINTER},
+};
 
 TEST(WaylandOnMutter48, WalksThroughTheWindowModes)
 {

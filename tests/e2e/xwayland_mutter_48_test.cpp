@@ -1,7 +1,8 @@
 // The Xwayland walk on Debian 13's mutter 48 and Xwayland 24.1, from the root
-// scripts/debian13-root makes: mutter and its Xwayland chrooted in it on namespaces of their own;
-// the bus, PipeWire, WirePlumber, the input client, the screen cast's reader and the program (an
-// X11 client in the namespaces' network) on the host.
+// scripts/debian13-root makes: mutter and its Xwayland chrooted in it on namespaces of their own,
+// mutter nested: its output a window on a private Xvfb, whose screen gives the pictures and whose
+// XTest gives the keys and the pointer; the bus, the X server and the program (an X11 client in
+// the namespaces' network) on the host.
 #include "mutter_session.h"
 #include "xwayland_mutter_lane.h"
 #include "xwayland_walk.h"
@@ -27,7 +28,7 @@ constexpr const char *NO_MODE_EMULATED =
     "the toplevel and sets no emulated mode for the program (none in "
     "_XWAYLAND_RANDR_EMU_MONITOR_RECTS), and mutter keeps the window at the output's size";
 constexpr const char *TITLE_BAR_TAKEN_FROM_THE_HEIGHT =
-    "mutter 48: W after fullscreen at a mode gives 800 x 561; mutter takes the program's "
+    "mutter 48: W after fullscreen at a mode gives 800 x 561 at times; mutter takes the program's "
     "800 x 600, then adds its title bar (_NET_FRAME_EXTENTS) inside the frame it kept, out of the "
     "window's height";
 
@@ -37,11 +38,11 @@ const std::vector<XwaylandFault> mutter48Faults = {
     {"mutter", 9, false, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
     {"mutter", 10, false, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
     {"mutter", 11, false, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
-    {"mutter", 12, false, Look::ShorterByTheTitleBar, false, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
+    {"mutter", 12, false, Look::ShorterByTheTitleBar, true, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
     {"mutter", 14, false, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
-    {"mutter", 15, false, Look::ShorterByTheTitleBar, false, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
-    {"mutter", 16, false, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
-    {"mutter", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
+    {"mutter", 15, false, Look::ShorterByTheTitleBar, true, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
+    {"mutter", 16, false, Look::NotHeld, false, NESTED_MUTTER_HOLDS_NO_POINTER},
+    {"mutter", 16, true, Look::NotHeld, false, NESTED_MUTTER_HOLDS_NO_POINTER},
 };
 
 TEST(XwaylandOnMutter48, WalksThroughTheWindowModes)
