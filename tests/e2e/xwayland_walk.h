@@ -61,8 +61,9 @@ enum class Look {
     FullscreenLost,
     // Any wrong look of a step after a step that ended in FullscreenLost.
     AfterFullscreenLost,
-    // A display mode step: fullscreen over the output, the canvas right for the output's size,
-    // but no mode emulated for the program although SDL set one.
+    // A display mode step: fullscreen over the output, but no mode emulated for the program
+    // although SDL set one; the canvas right for the output's size, or (SDL 3, at times) drawn
+    // for the mode's size from the output's bottom-left corner.
     ModeNotEmulated,
     // W: 800 wide, the compositor's title bar (at most a tenth of the height) taken out of the
     // height, the canvas letterboxed in what is left.
