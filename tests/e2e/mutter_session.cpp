@@ -382,8 +382,11 @@ std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std
     if (!ready)
         throw std::runtime_error("mutter's Xwayland has no X display: " +
                                  readFile(logDir_ + "/mutter.err"));
-    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority,
-                                          "WAYLAND_DISPLAY=" + waylandDisplay_};
+    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority};
+    // Not on mutter 48: SDL 3 (under sdl2-compat) takes a compositor that offers wp_fifo_v1, as
+    // mutter 48 does, over its Xwayland, and the program would be no X11 client.
+    if (!x_)
+        variables.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
     variables.insert(variables.end(), extra.begin(), extra.end());
     return environment(variables);
 }

@@ -42,6 +42,14 @@ const std::vector<XwaylandFault> mutter48Faults = {
     {"mutter", 14, false, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
     {"mutter", 15, false, Look::ShorterByTheTitleBar, true, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
     {"mutter", 16, false, Look::NotHeld, false, NESTED_MUTTER_HOLDS_NO_POINTER},
+    {"mutter", 7, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 8, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 9, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 10, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 11, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 12, true, Look::ShorterByTheTitleBar, true, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
+    {"mutter", 14, true, Look::ModeNotEmulated, false, NO_MODE_EMULATED},
+    {"mutter", 15, true, Look::ShorterByTheTitleBar, true, TITLE_BAR_TAKEN_FROM_THE_HEIGHT},
     {"mutter", 16, true, Look::NotHeld, false, NESTED_MUTTER_HOLDS_NO_POINTER},
 };
 
