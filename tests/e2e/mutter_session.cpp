@@ -1,13 +1,17 @@
 // The mutter end-to-end fixture's tools: a private headless mutter with its own D-Bus session,
 // PipeWire and WirePlumber, the program on it, the remote desktop input client, and the screen
-// cast's frames.
+// cast's frames; or a root's mutter nested on a private Xvfb, XTest input and the X server's
+// pictures.
 #include "mutter_session.h"
 
 #include "build_paths.h"
 #include "command_run.h"
 
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/input-event-codes.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,22 +33,55 @@ constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
 
-MutterSession::MutterSession(Xwayland xwayland)
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
+
+// A root's mutter runs as nobody, who must own the runtime directory it makes its sockets in and
+// the settings it reads; the host's services run as root, who reaches them all.
+static void giveToNobody(const std::string &path)
+{
+    const passwd *user = getpwnam("nobody");
+    const group *group = getgrnam("nogroup");
+    if (!user || !group || chown(path.c_str(), user->pw_uid, group->gr_gid) != 0)
+        throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
+    if (fs::is_directory(path))
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(path))
+            if (chown(entry.path().c_str(), user->pw_uid, group->gr_gid) != 0)
+                throw std::runtime_error("cannot give " + entry.path().string() + " to nobody");
+}
+
+MutterSession::MutterSession(Xwayland xwayland, const std::string &systemRoot)
+    : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
 {
     // A write to the input client after it died must fail, not end the test run.
     signal(SIGPIPE, SIG_IGN);
-    // With Xwayland, mutter sees a /tmp of its own: the session's folder lies elsewhere.
+    // In namespaces (Xwayland, or a root's mutter), mutter sees a /tmp of its own: the session's
+    // folder lies elsewhere.
     char dirTemplate[] = "/tmp/window-modes-mutter-XXXXXX";
-    char xwaylandDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
-    logDir_ = mkdtemp(xwayland == Xwayland::On ? xwaylandDirTemplate : dirTemplate);
-    if (xwayland == Xwayland::On)
-        xwayland_.emplace(logDir_);
+    char namespacedDirTemplate[] = "/var/tmp/window-modes-xwayland-mutter-XXXXXX";
+    const bool namespaced = xwayland_ || !systemRoot_.empty();
+    logDir_ = mkdtemp(namespaced ? namespacedDirTemplate : dirTemplate);
+    if (namespaced)
+        namespaces_.emplace(logDir_, systemRoot_);
     runtimeDir_ = logDir_ + "/runtime";
+    if (!systemRoot_.empty()) {
+        // The runtime directory as the root's /run/user, which nobody may pass through to.
+        chmod(logDir_.c_str(), 0711);
+        mkdir((logDir_ + "/run").c_str(), 0755);
+        runtimeDir_ = logDir_ + "/run/user";
+    }
     framesDir_ = logDir_ + "/frames";
-    // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
-    mkdir(runtimeDir_.c_str(), 0700);
+    makeRuntimeDir();
     fs::create_directories(framesDir_);
     fs::create_directories(logDir_ + "/home");
+}
+
+void MutterSession::makeRuntimeDir()
+{
+    // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
+    mkdir(runtimeDir_.c_str(), 0700);
+    if (!systemRoot_.empty())
+        giveToNobody(runtimeDir_);
 }
 
 void MutterSession::stopServices()
@@ -93,12 +130,19 @@ std::vector<std::string> MutterSession::environment(const std::vector<std::strin
 
 std::string MutterSession::compositorName()
 {
-    const CommandRun run = runCommand("mutter --version");
+    const CommandRun run =
+        runCommand(systemRoot_.empty() ? std::string("mutter --version")
+                                       : "chroot '" + systemRoot_ + "' mutter --version");
     return run.output.substr(0, run.output.find('\n'));
 }
 
 void MutterSession::startCompositor()
 {
+    if (!systemRoot_.empty()) {
+        x_.emplace();
+        x_->startServer(Server::Xvfb);
+        shareXServer();
+    }
     setUpWithOneRetry(
         logDir_, [&] { startServices(); },
         [&] {
@@ -106,16 +150,56 @@ void MutterSession::startCompositor()
             // No socket of the first try is left for the second to find.
             fs::remove_all(runtimeDir_);
             fs::remove_all(framesDir_);
-            mkdir(runtimeDir_.c_str(), 0700);
+            makeRuntimeDir();
             fs::create_directories(framesDir_);
         });
+}
+
+std::string MutterSession::configDir() const
+{
+    return systemRoot_.empty() ? logDir_ + "/home/.config" : runtimeDir_ + "/config";
+}
+
+std::vector<std::string> MutterSession::compositorCommand() const
+{
+    const std::string monitor = std::to_string(OUTPUT_WIDTH) + "x" + std::to_string(OUTPUT_HEIGHT);
+    std::vector<std::string> mutter = {
+        "mutter",       "--headless",        "--wayland", "--wayland-display",
+        WAYLAND_SOCKET, "--virtual-monitor", monitor};
+    if (x_)
+        // Its one monitor a window of the screen's size (mutter's nested backend makes it 800 ×
+        // 600 unless told).
+        mutter = {"mutter", "--nested", "--wayland", "--wayland-display", WAYLAND_SOCKET};
+    if (!xwayland_)
+        mutter.insert(mutter.begin() + 3, "--no-x11");
+    if (!systemRoot_.empty()) {
+        // The environment() of the host's services, as seen inside the root, and nothing of the
+        // host's.
+        const std::string inside = ROOT_RUNTIME_DIR;
+        std::vector<std::string> command = {"env",
+                                            "-i",
+                                            "PATH=/usr/bin:/bin",
+                                            "HOME=/tmp",
+                                            "XDG_RUNTIME_DIR=" + inside,
+                                            "XDG_CONFIG_HOME=" + inside + "/config",
+                                            "GSETTINGS_BACKEND=keyfile",
+                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + inside + "/bus",
+                                            "XCURSOR_PATH=" + inside + "/icons",
+                                            "XCURSOR_THEME=marker"};
+        if (x_) {
+            command.push_back("DISPLAY=" + x_->displayName());
+            command.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + monitor);
+        }
+        mutter.insert(mutter.begin(), command.begin(), command.end());
+    }
+    return namespaces_ ? namespaces_->around(mutter) : mutter;
 }
 
 void MutterSession::startServices()
 {
     // The marker as mutter's own cursor too, so that the pointer shows wherever it is; and no
     // animations, whose frames in between would be taken for the result.
-    const std::string settings = logDir_ + "/home/.config/glib-2.0/settings";
+    const std::string settings = configDir() + "/glib-2.0/settings";
     fs::create_directories(settings);
     // No key repeat either: on a loaded machine a key's press and release, two calls to mutter,
     // can lie further apart than the repeat's delay, and Xwayland would repeat the key.
@@ -137,14 +221,29 @@ void MutterSession::startServices()
                                                     "e-resize",           "w-resize",
                                                     "grabbing",           "move"});
 
+    if (!systemRoot_.empty())
+        giveToNobody(runtimeDir_);
+
     // A process group of its own: the services it starts on demand end with it.
     const std::string busSocket = runtimeDir_ + "/bus";
     busAddress_ = "unix:path=" + busSocket;
-    bus_ =
-        spawn({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
-              environment(), logDir_ + "/dbus", -1, true);
+    std::vector<std::string> bus = {"dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                    "--address=" + busAddress_};
+    if (!systemRoot_.empty()) {
+        // A session bus takes its own user's connections alone: the root's mutter, nobody, is
+        // let in too.
+        const std::string config = logDir_ + "/dbus.conf";
+        std::ofstream(config) << "<busconfig>\n"
+                              << "  <include>/usr/share/dbus-1/session.conf</include>\n"
+                              << "  <policy context=\"default\"><allow user=\"*\"/></policy>\n"
+                              << "</busconfig>\n";
+        bus[1] = "--config-file=" + config;
+    }
+    bus_ = spawn(bus, environment(), logDir_ + "/dbus", -1, true);
     if (!waitUntil([&] { return fs::exists(busSocket) || ended(bus_); }) || bus_ < 0)
         throw std::runtime_error("dbus-daemon did not start: " + readFile(logDir_ + "/dbus.err"));
+    if (x_)
+        return startNested();
 
     // wireplumber links the screen cast to its reader. It gives up at once ("Failed to connect to
     // PipeWire") where pipewire has not made its socket yet, as on a loaded machine, and the
@@ -154,21 +253,10 @@ void MutterSession::startServices()
         pipewire_ < 0)
         throw std::runtime_error("pipewire did not start: " + readFile(logDir_ + "/pipewire.err"));
     wireplumber_ = spawn({"wireplumber"}, environment(), logDir_ + "/wireplumber");
-    std::vector<std::string> mutter = {"mutter",
-                                       "--headless",
-                                       "--wayland",
-                                       "--wayland-display",
-                                       WAYLAND_SOCKET,
-                                       "--virtual-monitor",
-                                       std::to_string(OUTPUT_WIDTH) + "x" +
-                                           std::to_string(OUTPUT_HEIGHT)};
-    if (xwayland_)
-        mutter = xwayland_->around(mutter);
-    else
-        mutter.insert(mutter.begin() + 3, "--no-x11");
-    compositor_ = spawn(mutter, environment(), logDir_ + "/mutter", -1, xwayland_.has_value());
-    if (xwayland_)
-        xwayland_->heldBy(compositor_);
+    compositor_ =
+        spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
+    if (namespaces_)
+        namespaces_->heldBy(compositor_);
     const bool listening = waitUntil(
         [&] { return fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) || ended(compositor_); },
         2 * DEADLINE);
@@ -231,12 +319,59 @@ void MutterSession::startServices()
     pressKey(KEY_LEFTSHIFT);
 }
 
+// The X server's socket is a hard link (the session's folder and /tmp lie on one file system); its
+// lock file as the X server writes it, with its process id, which mutter finds alive.
+void MutterSession::shareXServer()
+{
+    const std::string number = x_->displayName().substr(1);
+    const std::string sockets = logDir_ + "/tmp/.X11-unix";
+    fs::create_directories(sockets);
+    fs::permissions(sockets, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_hard_link("/tmp/.X11-unix/X" + number, sockets + "/X" + number);
+    char lock[16];
+    std::snprintf(lock, sizeof lock, "%10d\n", static_cast<int>(x_->serverPid()));
+    std::ofstream(logDir_ + "/tmp/.X" + number + "-lock") << lock;
+}
+
+void MutterSession::startNested()
+{
+    compositor_ =
+        spawn(compositorCommand(), environment(), logDir_ + "/mutter", -1, namespaces_.has_value());
+    namespaces_->heldBy(compositor_);
+    // A root's mutter 48 makes its renderer with no shader cache of earlier sessions: on a loaded
+    // machine it listens only after half a minute. Ready once its window shows its desktop: the
+    // screen's middle no longer the X server's black.
+    const bool ready = waitUntil(
+        [&] {
+            return ended(compositor_) ||
+                   (fs::exists(runtimeDir_ + "/" + WAYLAND_SOCKET) &&
+                    !(x_->pixel(OUTPUT_WIDTH / 2, OUTPUT_HEIGHT / 2) == Rgb{0, 0, 0}));
+        },
+        6 * DEADLINE);
+    if (!ready || compositor_ < 0)
+        throw std::runtime_error("mutter did not start: " + readFile(logDir_ + "/mutter.err"));
+    waylandDisplay_ = WAYLAND_SOCKET;
+    // Ready for the pointer once it shows where it was sent; mutter draws it there a frame later,
+    // and may drop the motions it had before it was ready for them, so it is sent again.
+    int step = 0, x = -1, y = -1;
+    const bool pointing = waitUntil([&] {
+        const int wantX = 100 + step++ % 100, wantY = 100;
+        warpMouseTo(wantX, wantY);
+        return waitUntil([&] { return pointer(x, y) && x == wantX && y == wantY; }, 1s);
+    });
+    if (!pointing) {
+        keep(screenshot(), "no-pointer");
+        throw std::runtime_error("the pointer does not show where the X server put it: at " +
+                                 std::to_string(x) + ", " + std::to_string(y));
+    }
+}
+
 std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std::string> &extra)
 {
     std::string display, authority;
     const bool ready = waitUntil(
         [&] {
-            display = xwayland_->display();
+            display = namespaces_->display(x_ ? x_->displayName() : "");
             std::error_code error;
             for (const fs::directory_entry &entry : fs::directory_iterator(runtimeDir_, error))
                 if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
@@ -247,8 +382,11 @@ std::vector<std::string> MutterSession::xClientEnvironment(const std::vector<std
     if (!ready)
         throw std::runtime_error("mutter's Xwayland has no X display: " +
                                  readFile(logDir_ + "/mutter.err"));
-    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority,
-                                          "WAYLAND_DISPLAY=" + waylandDisplay_};
+    std::vector<std::string> variables = {"DISPLAY=" + display, "XAUTHORITY=" + authority};
+    // Not on mutter 48: SDL 3 (under sdl2-compat) takes a compositor that offers wp_fifo_v1, as
+    // mutter 48 does, over its Xwayland, and the program would be no X11 client.
+    if (!x_)
+        variables.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
     variables.insert(variables.end(), extra.begin(), extra.end());
     return environment(variables);
 }
@@ -259,7 +397,7 @@ std::string MutterSession::probe(const std::vector<std::string> &arguments)
     // the other one.
     std::vector<std::string> command = {sessionCopyOf(XWAYLAND_PROBE_PATH, logDir_)};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return outputOf(xwayland_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
+    return outputOf(namespaces_->inside(command), xClientEnvironment({}), logDir_ + "/probe");
 }
 
 XwaylandView MutterSession::xwaylandView()
@@ -275,7 +413,7 @@ std::vector<ModeSize> MutterSession::xwaylandModes()
 void MutterSession::launchProgram(const std::string &program)
 {
     if (xwayland_)
-        program_ = spawn(xwayland_->inside({sessionCopyOf(program, logDir_)}),
+        program_ = spawn(namespaces_->inside({sessionCopyOf(program, logDir_)}),
                          xClientEnvironment({}), logDir_ + "/program");
     else
         program_ = spawn(
@@ -318,6 +456,13 @@ long MutterSession::newestFrame()
 
 Screenshot MutterSession::screenshot()
 {
+    if (x_) {
+        Screenshot shot;
+        shot.rgb = x_->screenshotRgb(shot.width, shot.height);
+        if (shot.rgb.empty())
+            shot.width = shot.height = 0;
+        return shot;
+    }
     // A frame begun after the call: the one being written at the call may show the screen as it
     // was before. Where the screen does not change, mutter sends no new frame and the newest
     // shows it.
@@ -401,12 +546,21 @@ void MutterSession::sendInput(const std::string &line)
 
 void MutterSession::pressKey(unsigned keyCode)
 {
+    if (x_) {
+        // The X server's key codes are evdev's, 8 up.
+        XTestFakeKeyEvent(x_->display(), keyCode + 8, True, CurrentTime);
+        XTestFakeKeyEvent(x_->display(), keyCode + 8, False, CurrentTime);
+        XSync(x_->display(), False);
+        return;
+    }
     sendInput("key " + std::to_string(keyCode) + " 1");
     sendInput("key " + std::to_string(keyCode) + " 0");
 }
 
 void MutterSession::pressKey(const char *keyName)
 {
+    if (x_)
+        return x_->pressKey(keyName);
     const struct {
         const char *name;
         unsigned code;
@@ -421,22 +575,37 @@ void MutterSession::pressKey(const char *keyName)
 
 void MutterSession::moveMouseBy(int dx, int dy)
 {
+    if (x_)
+        return x_->moveMouseBy(dx, dy);
     sendInput("move " + std::to_string(dx) + " " + std::to_string(dy));
 }
 
 void MutterSession::warpMouseTo(int x, int y)
 {
+    if (x_)
+        return x_->warpMouseTo(x, y);
     sendInput("warp " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void MutterSession::drag(int fromX, int fromY, int toX, int toY)
 {
     constexpr int STEPS = 10;
+    const size_t traced = readFile(logDir_ + "/program.err").size();
     warpMouseTo(fromX, fromY);
-    sendInput("button " + std::to_string(BTN_LEFT) + " 1");
+    const auto button = [&](bool down) {
+        if (!x_)
+            return sendInput("button " + std::to_string(BTN_LEFT) + (down ? " 1" : " 0"));
+        XTestFakeButtonEvent(x_->display(), Button1, down, CurrentTime);
+        XSync(x_->display(), False);
+    };
+    button(true);
+    // Nested, mutter reads the X server's motion before the program's request may have reached
+    // it, and a resize begun after the motion drags nothing: the motion waits for mutter's grab.
+    if (x_ && !xwayland_)
+        waitUntil([&] { return grabbedAfter(readFile(logDir_ + "/program.err"), traced); });
     for (int step = 1; step <= STEPS; ++step)
         warpMouseTo(fromX + (toX - fromX) * step / STEPS, fromY + (toY - fromY) * step / STEPS);
-    sendInput("button " + std::to_string(BTN_LEFT) + " 0");
+    button(false);
 }
 
 } // namespace e2e

@@ -5,6 +5,7 @@
 #include "canvas_picture.h"
 #include "command_run.h"
 #include "mutter_session.h"
+#include "wayland_mutter_lane.h"
 #include "wayland_walk.h"
 
 #include <linux/input-event-codes.h>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace e2e
 {
@@ -41,60 +41,8 @@ const std::vector<WaylandFault> mutterFaults = {
      TITLE_BAR_ADDED_TO_THE_HEIGHT},
 };
 
-// The compositor's own resize: the window's bottom-right corner, which SDL's title bar framing
-// offers for resizing just outside the drawing area, dragged by so much. Then the pointer goes
-// out of the picture: over the window, it would hide part of it.
-void resizeByTheCorner(MutterSession &m, const Rect &client, int dx, int dy)
-{
-    const int cornerX = client.x + client.w + 2, cornerY = client.y + client.h + 2;
-    m.drag(cornerX, cornerY, cornerX + dx, cornerY + dy);
-    m.warpMouseTo(MutterSession::OUTPUT_WIDTH - 1, MutterSession::OUTPUT_HEIGHT - 1);
-}
-
-// mutter tells nothing of its windows: the picture does, the drawing area as the block of canvas
-// and bars, and the program's trace the title bar SDL draws above it.
-WaylandLane mutterLane(MutterSession &m)
-{
-    WaylandLane lane;
-    lane.compositor = m.compositorName();
-    lane.column = 2;
-    lane.id = "mutter";
-    lane.output = Rect{0, 0, MutterSession::OUTPUT_WIDTH, MutterSession::OUTPUT_HEIGHT};
-    lane.press = [&m](const char *key) { m.pressKey(key); };
-    lane.screenshot = [&m] { return m.screenshot(); };
-    lane.shownWindow = [&m, output = lane.output](const Screenshot &shot) {
-        ShownWindow shown;
-        shown.client = MutterSession::clientRect(shot);
-        shown.fullscreen = shown.client == output;
-        const int titleBar = shown.fullscreen ? 0 : m.titleBarHeight();
-        const Rect &c = shown.client;
-        shown.frame = Rect{c.x, c.y - titleBar, c.w, c.h + titleBar};
-        shown.maximized =
-            titleBar > 0 && c == Rect{output.x, titleBar, output.w, output.h - titleBar};
-        std::ostringstream text;
-        text << "window " << c << ", canvas " << MutterSession::canvasRect(shot);
-        shown.text = text.str();
-        return shown;
-    };
-    lane.warpTo = [&m](int x, int y) { m.warpMouseTo(x, y); };
-    lane.moveBy = [&m](int dx, int dy) { m.moveMouseBy(dx, dy); };
-    lane.pointer = [&m](int &x, int &y) { return m.pointer(x, y); };
-    lane.resizeTo = [&m](int width, int height) {
-        const Rect before = m.clientRect();
-        resizeByTheCorner(m, before, width - before.w, height - before.h);
-        // Right after its resize to the minimum, mutter at times takes no drag of the corner at
-        // all (often with SDL 2.0.20, once in ten walks with 2.32.4): a window left at the
-        // minimum is dragged again, as a person would.
-        const bool atTheMinimum = before.w == MINIMUM_WIDTH && before.h == MINIMUM_HEIGHT;
-        if (atTheMinimum && !waitUntil([&] { return !(m.clientRect() == before); }))
-            resizeByTheCorner(m, before, width - before.w, height - before.h);
-        return std::string();
-    };
-    lane.programRunning = [&m] { return m.programRunning(); };
-    lane.waitForExit = [&m] { return m.waitForExit(); };
-    lane.keepPicture = [&m](const std::string &name) { m.keep(m.screenshot(), name); };
-    return lane;
-}
+// mutter 43.8's column in the Wayland tables, after sway's.
+constexpr int COLUMN = 2;
 
 class OnMutter : public ::testing::Test
 {
@@ -113,7 +61,7 @@ class OnMutter : public ::testing::Test
 // not the one the pointer is held on).
 TEST_F(OnMutter, TheHeldPointerStaysOutOfTheTitleBarAboveAFittedWindow)
 {
-    const WaylandLane lane = mutterLane(m);
+    const WaylandLane lane = mutterWaylandLane(m, COLUMN, "mutter");
     m.pressKey(KEY_A);
     Rect fitted{};
     const auto shown = [&] {
@@ -139,7 +87,8 @@ TEST_F(MutterWalk, WalksThroughTheWindowModes)
     // Down had a mode to go to.
     const std::vector<ModeSize> modes =
         sdlDisplayModesOnWayland(m.runtimeDir(), m.waylandDisplay());
-    walkWayland(mutterLane(m), modes, loadedSdlOf(m.programPid()), mutterFaults);
+    walkWayland(mutterWaylandLane(m, COLUMN, "mutter"), modes, loadedSdlOf(m.programPid()),
+                mutterFaults);
 }
 
 // pipewire slow to listen, as on a loaded machine: the session starts wireplumber, which links

@@ -193,7 +193,7 @@ std::vector<std::string> XwaylandNamespaces::inside(const std::vector<std::strin
     return entered;
 }
 
-std::string XwaylandNamespaces::display() const
+std::string XwaylandNamespaces::display(const std::string &other) const
 {
     // The lowest number: mutter also opens a second display for itself.
     std::error_code error;
@@ -202,6 +202,8 @@ std::string XwaylandNamespaces::display() const
         const std::string name = entry.path().filename();
         if (name.size() > 1 && name[0] == 'X' && entry.is_socket()) {
             const long number = std::strtol(name.c_str() + 1, nullptr, 10);
+            if (":" + std::to_string(number) == other)
+                continue;
             if (lowest < 0 || number < lowest)
                 lowest = number;
         }
@@ -819,6 +821,20 @@ Rect lastDrawnSize(const std::string &protocolTrace)
         }
     }
     return drawn;
+}
+
+bool grabbedAfter(const std::string &trace, size_t from)
+{
+    for (const char *request : {".resize(wl_seat@", ".move(wl_seat@"}) {
+        const size_t asked = trace.find(request, from);
+        if (asked == std::string::npos)
+            continue;
+        for (size_t left = trace.find(".leave(", asked); left != std::string::npos;
+             left = trace.find(".leave(", left + 1))
+            if (trace.rfind("wl_pointer@", left) > trace.rfind('\n', left))
+                return true;
+    }
+    return false;
 }
 
 bool WaylandSession::pointer(int &x, int &y)

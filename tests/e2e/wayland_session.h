@@ -49,8 +49,9 @@ class XwaylandNamespaces
     void heldBy(pid_t holder) { holder_ = holder; }
     // A command run inside the namespaces.
     std::vector<std::string> inside(const std::vector<std::string> &command) const;
-    // ":N" once Xwayland listens; "" before.
-    std::string display() const;
+    // ":N" once Xwayland listens; "" before. Not the display named: another X server's socket
+    // put in the /tmp the compositor sees, for it to connect to.
+    std::string display(const std::string &other = "") const;
     // The same, waited for; throws with the compositor's errors, from its log, where Xwayland
     // does not listen in time.
     std::string awaitDisplay(const std::string &compositorLog) const;
@@ -230,5 +231,9 @@ Rect windowInPicture(const Screenshot &shot);
 // The size of the last buffer a program attached to its window, from its protocol trace
 // (WAYLAND_DEBUG=client); 0 × 0 where none is seen.
 Rect lastDrawnSize(const std::string &protocolTrace);
+// Whether, after this offset of its protocol trace, the program asked the compositor to resize or
+// move its window and was told the pointer left it: the compositor's grab took the pointer, and
+// follows the pointer's motion from then on.
+bool grabbedAfter(const std::string &protocolTrace, size_t from);
 
 } // namespace e2e

@@ -105,6 +105,7 @@ Target rowsLook(const Step &step, WaylandLook look)
     case WaylandLook::FillsTheOutput:
         return Target{Want::Covering};
     case WaylandLook::CursorAPixelPast:
+    case WaylandLook::NotHeld:
         break;
     }
     return target;
@@ -116,6 +117,23 @@ std::function<void(int &, int &)> whereThePointerIs(const WaylandLane &lane)
         if (!lane.pointer(x, y))
             x = y = -1;
     };
+}
+
+// The look of a Tab that holds nothing: from the canvas's middle, a push each way ends past the
+// canvas's edge.
+bool pointerGoesPast(const WaylandLane &lane, const Rect &c)
+{
+    const struct {
+        int dx, dy;
+    } pushes[] = {{0, -PUSH}, {-PUSH, 0}, {PUSH, 0}, {0, PUSH}};
+    for (const auto &push : pushes) {
+        lane.warpTo(c.x + c.w / 2, c.y + c.h / 2);
+        int px = 0, py = 0;
+        pushPointer(lane.moveBy, whereThePointerIs(lane), push.dx, push.dy, px, py);
+        if (px >= c.x && px < c.x + c.w && py >= c.y && py < c.y + c.h)
+            return false;
+    }
+    return true;
 }
 
 // What a step showed, why where wrong, and what the results file tells of it.
@@ -274,6 +292,7 @@ class Walker
 
     // Tab, against the walk's own look, or first the row's where it names the cursor's: its look
     // alone decides, the pushes telling the hold apart, so that a gone fault shows as a pass.
+    // Where the row says nothing holds the pointer, pushes past the canvas show the row's look.
     Result held(const WaylandFault *fault)
     {
         if (fault && fault->look == WaylandLook::CursorAPixelPast) {
@@ -288,7 +307,11 @@ class Walker
                 return Result{Seen::Right, "", held_.text};
             return result(rows, held_.text);
         }
-        return result(pointerHeldProblem(lane_, held_), held_.text);
+        const std::string problem = pointerHeldProblem(lane_, held_);
+        if (!problem.empty() && fault && fault->look == WaylandLook::NotHeld &&
+            pointerGoesPast(lane_, canvasOnScreen(held_.client)))
+            return Result{Seen::RowsLook, problem, held_.text};
+        return result(problem, held_.text);
     }
 
     // The compositor's resize far below the canvas gives the minimum; back to 800 × 600 then, so

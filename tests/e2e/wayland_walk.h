@@ -112,7 +112,9 @@ enum class WaylandLook {
     // Tab: the pointer held at the canvas, but the cursor drawn a pixel past its right and bottom
     // edges, where the compositor rounds the held place, a fraction short of them, to the nearest
     // pixel
-    CursorAPixelPast
+    CursorAPixelPast,
+    // Tab: nothing holds the pointer, a push each way goes past the canvas
+    NotHeld
 };
 
 // A row of a lane's table: the compositor (the start of the column's name: "sway", "KWin 5"; ""

@@ -407,21 +407,6 @@ int WestonSession::keyboardEnters()
     return count;
 }
 
-// weston's resize and move grabs take the pointer from the window: the program is told it left.
-static bool grabbedAfter(const std::string &trace, size_t from)
-{
-    for (const char *request : {".resize(wl_seat@", ".move(wl_seat@"}) {
-        const size_t asked = trace.find(request, from);
-        if (asked == std::string::npos)
-            continue;
-        for (size_t left = trace.find(".leave(", asked); left != std::string::npos;
-             left = trace.find(".leave(", left + 1))
-            if (trace.rfind("wl_pointer@", left) > trace.rfind('\n', left))
-                return true;
-    }
-    return false;
-}
-
 void WestonSession::dragFrame(int fromX, int fromY, int toX, int toY)
 {
     ::Display *display = x_.display();

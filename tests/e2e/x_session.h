@@ -71,6 +71,7 @@ class XSession
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     pid_t programPid() const { return program_; }
+    pid_t serverPid() const { return server_; }
     const std::string &logDir() const { return logDir_; }
 
     ::Display *display() const { return display_; }

@@ -4,6 +4,7 @@
 // fullscreen window the emulated mode's size and Xwayland stretches it over the output: the
 // screen cast's picture shows whether the canvas stays 16:9 there.
 #include "mutter_session.h"
+#include "xwayland_mutter_lane.h"
 #include "xwayland_walk.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,16 @@ const std::vector<XwaylandFault> mutterFaults = {
     {"mutter", 16, true, Look::HeldAtTheWindow, false, XWAYLAND_HOLDS_AT_THE_WINDOW},
 };
 
+// mutter 43.8's column in the Xwayland tables, after sway's.
+constexpr int COLUMN = 2;
+
 TEST(XwaylandOnMutter, WalksThroughTheWindowModes)
 {
     MutterSession m(Xwayland::On);
     m.startCompositor();
     m.launchProgram();
     ASSERT_TRUE(m.xwaylandView().exists) << "no X11 window of the program on mutter's Xwayland";
-    XwaylandLane lane;
-    lane.compositor = m.compositorName();
-    lane.column = 2;
-    lane.id = "mutter";
-    lane.output = Rect{0, 0, MutterSession::OUTPUT_WIDTH, MutterSession::OUTPUT_HEIGHT};
-    lane.press = [&](const char *key) { m.pressKey(key); };
-    lane.shownWindow = [](const Screenshot &shot) { return MutterSession::clientRect(shot); };
-    lane.screenshot = [&] { return m.screenshot(); };
-    lane.warpTo = [&](int x, int y) { m.warpMouseTo(x, y); };
-    lane.moveBy = [&](int dx, int dy) { m.moveMouseBy(dx, dy); };
-    lane.pointer = [&](int &x, int &y) { return m.pointer(x, y); };
-    lane.xView = [&] { return m.xwaylandView(); };
-    lane.programRunning = [&] { return m.programRunning(); };
-    lane.waitForExit = [&] { return m.waitForExit(); };
+    const XwaylandLane lane = mutterXwaylandLane(m, COLUMN, "mutter");
     const LoadedSdl sdl = loadedSdlOf(m.programPid());
     walkXwayland(lane, m.xwaylandModes(), describe(sdl), sdl, mutterFaults);
 }

@@ -188,12 +188,17 @@ class Walker
         case Want::Normal:
         case Want::Fitted: {
             const int height = step.want == Want::Normal ? 600 : 450;
+            const bool shorter = step.want == Want::Normal && w.w == 800 && w.h < height &&
+                                 w.h >= height - height / 10 && !x.fullscreen() && shown.w == 800 &&
+                                 shown.h == w.h;
             if (fillsTheOutput && !x.fullscreen())
                 outcome.look = Look::FillsTheOutput;
             else if (w == lane_.output && shown == lane_.output && !x.fullscreen() &&
                      step.want == Want::Normal && canvas.x == shown.x && canvas.w < shown.w &&
                      canvas.w > 0 && std::abs(16 * canvas.h - 9 * canvas.w) <= 16)
                 outcome.look = Look::DrawnForAnotherSize;
+            else if (shorter)
+                outcome.look = Look::ShorterByTheTitleBar;
             else if (w.w != 800 || w.h != height || x.fullscreen() || shown.w != 800 ||
                      shown.h != height)
                 problem << "not an 800 x " << height << " window; ";
@@ -244,6 +249,8 @@ class Walker
                 if (x.emulated.w != 0 &&
                     !(x.emulated.w == lane_.output.w && x.emulated.h == lane_.output.h))
                     problem << "an emulated mode " << x.emulated << " remains; ";
+            } else if (x.emulated.w == 0 && x.fullscreen() && shown == lane_.output) {
+                outcome.look = Look::ModeNotEmulated;
             } else if (x.emulated.w != mode.w || x.emulated.h != mode.h) {
                 problem << "the program's RandR shows " << x.emulated.w << " x " << x.emulated.h
                         << ", not mode " << step.mode << ": " << mode.w << " x " << mode.h << "; ";
@@ -253,7 +260,11 @@ class Walker
         default:
             break;
         }
-        if (problem.tellp() == 0 && outcome.look == Look::Right) {
+        // These looks are wrong in one thing alone: the picture is still checked.
+        const bool pictureChecked = outcome.look == Look::Right ||
+                                    outcome.look == Look::ModeNotEmulated ||
+                                    outcome.look == Look::ShorterByTheTitleBar;
+        if (problem.tellp() == 0 && pictureChecked) {
             // The picture: letterboxed exactly where the window is drawn at its own size; 16:9
             // within a pixel and centred where a mode's drawing may be stretched over it.
             if (step.want == Want::Mode) {
@@ -261,7 +272,14 @@ class Walker
                           rightBar = shown.x + shown.w - canvas.x - canvas.w;
                 const int topBar = canvas.y - shown.y,
                           bottomBar = shown.y + shown.h - canvas.y - canvas.h;
-                if (canvas.w == 0 || std::abs(16 * canvas.h - 9 * canvas.w) > 16)
+                // Where no mode is emulated, SDL 3 at times takes the window for the mode's size,
+                // which nothing tells it otherwise, and draws that much from the bottom-left.
+                const bool drawnForTheMode = outcome.look == Look::ModeNotEmulated &&
+                                             canvas.w > 0 && canvas.w < shown.w &&
+                                             canvas.x == shown.x && bottomBar == 0;
+                if (drawnForTheMode) {
+                    // Only its bars are checked.
+                } else if (canvas.w == 0 || std::abs(16 * canvas.h - 9 * canvas.w) > 16)
                     problem << "canvas " << canvas << " is not 16:9 on the screen; ";
                 else if (std::abs(leftBar - rightBar) > 1 || std::abs(topBar - bottomBar) > 1)
                     problem << "canvas " << canvas << " is not centred; ";

@@ -76,6 +76,13 @@ enum class Look {
     // W: a normal window at the output's size, the canvas drawn for a smaller size than it has
     // (the one asked for, or the mode's), 16:9 at its left edge.
     DrawnForAnotherSize,
+    // A display mode step: fullscreen over the output, but no mode emulated for the program
+    // although SDL set one; the canvas right for the output's size, or (SDL 3, at times) drawn
+    // for the mode's size from the output's bottom-left corner.
+    ModeNotEmulated,
+    // W: 800 wide, the compositor's title bar (at most a tenth of the height) taken out of the
+    // height, the canvas letterboxed in what is left.
+    ShorterByTheTitleBar,
     Other
 };
 
