@@ -8,7 +8,6 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <png.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,18 +33,13 @@ constexpr int MOTION_STEP = 5;
 constexpr int OUTPUT_WIDTH = 1920, OUTPUT_HEIGHT = 1080;
 // The display numbers the X server may take.
 constexpr int FIRST_X_DISPLAY = 300, LAST_X_DISPLAY = 349;
-// Where the session's runtime directory is, seen from inside a system root.
-constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
 // Private to KWin's user: the root's KWin runs as nobody.
 void KWinSession::makeRuntimeDir() const
 {
     mkdir(runtimeDir_.c_str(), 0700);
-    if (systemRoot_.empty())
-        return;
-    const passwd *nobody = getpwnam("nobody");
-    if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-        throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
+    if (!systemRoot_.empty())
+        giveToSessionUser(runtimeDir_);
 }
 
 KWinSession::KWinSession(Xwayland xwayland, const std::string &systemRoot)
@@ -215,15 +209,7 @@ void KWinSession::startServices()
 std::vector<std::string> KWinSession::kwinInTheRoot() const
 {
     const std::string runtimeDir = ROOT_RUNTIME_DIR;
-    std::vector<std::string> command = {"env",
-                                        "-i",
-                                        "PATH=/usr/bin:/bin",
-                                        "HOME=/tmp",
-                                        "XDG_RUNTIME_DIR=" + runtimeDir,
-                                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtimeDir + "/bus",
-                                        "DISPLAY=" + xServerDisplay_,
-                                        "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1",
-                                        "kwin_wayland",
+    std::vector<std::string> command = {"kwin_wayland",
                                         "--x11-display",
                                         xServerDisplay_,
                                         "--width",
@@ -235,7 +221,10 @@ std::vector<std::string> KWinSession::kwinInTheRoot() const
                                         SOCKET};
     if (xwayland_)
         command.push_back("--xwayland");
-    return command;
+    return withRootEnvironment({"DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtimeDir + "/bus",
+                                "DISPLAY=" + xServerDisplay_,
+                                "KWIN_WAYLAND_NO_PERMISSION_CHECKS=1"},
+                               command);
 }
 
 // Xvfb on the first display number it can lock; its socket also in the root's /tmp, where KWin

@@ -25,7 +25,6 @@ namespace
 {
 
 // The session's runtime directory as labwc sees it, chrooted: the root's /run/user.
-constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 constexpr const char *OUTPUT_NAME = "HEADLESS-1";
 
 // No title bar or border: the picture's window is the program's drawing area, as on the other
@@ -155,21 +154,15 @@ void LabwcSession::startLabwc()
 {
     writeMarkerCursorTheme(runtimeDir_ + "/icons");
     const std::string inside = ROOT_RUNTIME_DIR;
-    std::vector<std::string> command = {"env",
-                                        "-i",
-                                        "PATH=/usr/bin:/bin",
-                                        "HOME=/tmp",
-                                        "XDG_RUNTIME_DIR=" + inside,
-                                        "XCURSOR_PATH=" + inside + "/icons",
-                                        "XCURSOR_THEME=marker",
-                                        "WLR_BACKENDS=headless",
-                                        "WLR_RENDERER=pixman",
-                                        "WLR_LIBINPUT_NO_DEVICES=1"};
+    const std::vector<std::string> variables = {"XCURSOR_PATH=" + inside + "/icons",
+                                                "XCURSOR_THEME=marker", "WLR_BACKENDS=headless",
+                                                "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"};
+    std::vector<std::string> command;
     if (kind_ == Wlroots::Labwc) {
         const std::string configDir = runtimeDir_ + "/labwc";
         fs::create_directories(configDir);
         std::ofstream(configDir + "/rc.xml") << labwcConfig(xwayland_);
-        command.insert(command.end(), {"labwc", "--config-dir", inside + "/labwc"});
+        command = {"labwc", "--config-dir", inside + "/labwc"};
     } else {
         // cage shows its pointer from the default cursor theme, whatever XCURSOR_THEME says.
         fs::copy(runtimeDir_ + "/icons/marker", runtimeDir_ + "/icons/default",
@@ -177,10 +170,10 @@ void LabwcSession::startLabwc()
         // Without -d cage asks for decorations drawn by the client, and SDL, which asked for the
         // compositor's, hides its window to draw its own through libdecor: SDL 2.26 never shows
         // it again, 2.32 draws nothing into it. A kiosk has no use for decorations.
-        command.insert(command.end(), {"cage", "-d", "--", "sleep", "infinity"});
+        command = {"cage", "-d", "--", "sleep", "infinity"};
     }
-    compositor_ =
-        spawn(namespaces_->around(command), environment(), logDir_ + "/compositor", -1, true);
+    compositor_ = spawn(namespaces_->around(withRootEnvironment(variables, command)), environment(),
+                        logDir_ + "/compositor", -1, true);
     namespaces_->heldBy(compositor_);
     // Started from the root's files, which a busy machine may have to read from disk first.
     if (!waitUntil(

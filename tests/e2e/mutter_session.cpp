@@ -9,9 +9,7 @@
 
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/input-event-codes.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,23 +30,6 @@ namespace fs = std::filesystem;
 constexpr const char *WAYLAND_SOCKET = "wayland-mutter";
 constexpr size_t FRAME_BYTES =
     size_t{MutterSession::OUTPUT_WIDTH} * MutterSession::OUTPUT_HEIGHT * 3;
-
-// Where the session's runtime directory is, seen from inside a system root.
-constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
-
-// A root's mutter runs as nobody, who must own the runtime directory it makes its sockets in and
-// the settings it reads; the host's services run as root, who reaches them all.
-static void giveToNobody(const std::string &path)
-{
-    const passwd *user = getpwnam("nobody");
-    const group *group = getgrnam("nogroup");
-    if (!user || !group || chown(path.c_str(), user->pw_uid, group->gr_gid) != 0)
-        throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
-    if (fs::is_directory(path))
-        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(path))
-            if (chown(entry.path().c_str(), user->pw_uid, group->gr_gid) != 0)
-                throw std::runtime_error("cannot give " + entry.path().string() + " to nobody");
-}
 
 MutterSession::MutterSession(Xwayland xwayland, const std::string &systemRoot)
     : xwayland_(xwayland == Xwayland::On), systemRoot_(systemRoot)
@@ -81,7 +62,7 @@ void MutterSession::makeRuntimeDir()
     // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
     mkdir(runtimeDir_.c_str(), 0700);
     if (!systemRoot_.empty())
-        giveToNobody(runtimeDir_);
+        giveToSessionUser(runtimeDir_);
 }
 
 void MutterSession::stopServices()
@@ -176,21 +157,15 @@ std::vector<std::string> MutterSession::compositorCommand() const
         // The environment() of the host's services, as seen inside the root, and nothing of the
         // host's.
         const std::string inside = ROOT_RUNTIME_DIR;
-        std::vector<std::string> command = {"env",
-                                            "-i",
-                                            "PATH=/usr/bin:/bin",
-                                            "HOME=/tmp",
-                                            "XDG_RUNTIME_DIR=" + inside,
-                                            "XDG_CONFIG_HOME=" + inside + "/config",
-                                            "GSETTINGS_BACKEND=keyfile",
-                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + inside + "/bus",
-                                            "XCURSOR_PATH=" + inside + "/icons",
-                                            "XCURSOR_THEME=marker"};
+        std::vector<std::string> variables = {
+            "XDG_CONFIG_HOME=" + inside + "/config", "GSETTINGS_BACKEND=keyfile",
+            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + inside + "/bus",
+            "XCURSOR_PATH=" + inside + "/icons", "XCURSOR_THEME=marker"};
         if (x_) {
-            command.push_back("DISPLAY=" + x_->displayName());
-            command.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + monitor);
+            variables.push_back("DISPLAY=" + x_->displayName());
+            variables.push_back("MUTTER_DEBUG_DUMMY_MODE_SPECS=" + monitor);
         }
-        mutter.insert(mutter.begin(), command.begin(), command.end());
+        mutter = withRootEnvironment(variables, mutter);
     }
     return namespaces_ ? namespaces_->around(mutter) : mutter;
 }
@@ -221,8 +196,10 @@ void MutterSession::startServices()
                                                     "e-resize",           "w-resize",
                                                     "grabbing",           "move"});
 
+    // A root's mutter runs as nobody, who must own the runtime directory it makes its sockets in
+    // and the settings it reads; the host's services run as root, who reaches them all.
     if (!systemRoot_.empty())
-        giveToNobody(runtimeDir_);
+        giveToSessionUser(runtimeDir_);
 
     // A process group of its own: the services it starts on demand end with it.
     const std::string busSocket = runtimeDir_ + "/bus";

@@ -33,9 +33,6 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t RUN_COMMAND = 0, GET_OUTPUTS = 3, GET_TREE = 4, GET_VERSION = 7,
                         GET_INPUTS = 100;
 
-// Where the session's runtime directory is, seen from inside a system root.
-constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
-
 Rgb Screenshot::at(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -69,6 +66,20 @@ void giveToSessionUser(const std::string &path)
     const group *group = getgrnam("nogroup");
     if (!user || !group || chown(path.c_str(), user->pw_uid, group->gr_gid) != 0)
         throw std::runtime_error("cannot give " + path + " to nobody:nogroup");
+    if (fs::is_directory(path))
+        for (const fs::directory_entry &entry : fs::recursive_directory_iterator(path))
+            if (chown(entry.path().c_str(), user->pw_uid, group->gr_gid) != 0)
+                throw std::runtime_error("cannot give " + entry.path().string() + " to nobody");
+}
+
+std::vector<std::string> withRootEnvironment(const std::vector<std::string> &variables,
+                                             const std::vector<std::string> &command)
+{
+    std::vector<std::string> wrapped = {"env", "-i", "PATH=/usr/bin:/bin", "HOME=/tmp",
+                                        std::string("XDG_RUNTIME_DIR=") + ROOT_RUNTIME_DIR};
+    wrapped.insert(wrapped.end(), variables.begin(), variables.end());
+    wrapped.insert(wrapped.end(), command.begin(), command.end());
+    return wrapped;
 }
 
 // A 2 × 2 block of the marker colour, hot spot at its top left, in the Xcursor file format
@@ -405,16 +416,10 @@ std::vector<std::string> WaylandSession::inTheRoot(const std::vector<std::string
     const auto asSeenInside = [&](const std::string &path) {
         return runtimeDir + path.substr(runtimeDir_.size());
     };
-    std::vector<std::string> command = {"env",
-                                        "-i",
-                                        "PATH=/usr/bin:/bin",
-                                        "HOME=/tmp",
-                                        "XDG_RUNTIME_DIR=" + runtimeDir,
-                                        "SWAYSOCK=" + asSeenInside(swaySocket_),
-                                        "XCURSOR_PATH=" + asSeenInside(runtimeDir_ + "/icons")};
-    command.insert(command.end(), variables.begin(), variables.end());
-    command.insert(command.end(), {"sway", "--config", asSeenInside(runtimeDir_ + "/sway.conf")});
-    return command;
+    std::vector<std::string> all = {"SWAYSOCK=" + asSeenInside(swaySocket_),
+                                    "XCURSOR_PATH=" + asSeenInside(runtimeDir_ + "/icons")};
+    all.insert(all.end(), variables.begin(), variables.end());
+    return withRootEnvironment(all, {"sway", "--config", asSeenInside(runtimeDir_ + "/sway.conf")});
 }
 
 void WaylandSession::startSway(const OutputConfig &output)

@@ -99,7 +99,14 @@ std::vector<std::string> sessionSdlEnvironment(const std::string &runtimeDir);
 // too. Whether this process is root; a command as the session's user; a file given to them.
 bool asRoot();
 std::vector<std::string> asSessionUser(std::vector<std::string> arguments);
-void giveToSessionUser(const std::string &path);
+void giveToSessionUser(const std::string &path); // a folder with what it holds
+
+// Where the session's runtime directory is, seen from inside a system root.
+constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
+// A command of a system root's with an environment of the root's alone, nothing of the host's:
+// the root's paths, a home, the runtime directory as the root sees it, and the variables given.
+std::vector<std::string> withRootEnvironment(const std::vector<std::string> &variables,
+                                             const std::vector<std::string> &command);
 // Runs a short command to its end (at most the deadline) and returns its standard output.
 std::string outputOf(const std::vector<std::string> &command,
                      const std::vector<std::string> &environment, const std::string &outputPath);

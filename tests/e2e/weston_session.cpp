@@ -4,7 +4,6 @@
 
 #include <X11/extensions/XTest.h>
 #include <png.h>
-#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,7 +56,6 @@ const std::vector<std::string> CURSOR_NAMES = {"left_ptr",
 constexpr int DRAG_STEP = 10;
 constexpr Seconds DRAG_PACE = 200ms, DRAG_SETTLING = 400ms;
 // Where the session's runtime directory is, seen from inside a system root.
-constexpr const char *ROOT_RUNTIME_DIR = "/run/user";
 
 WestonSession::WestonSession(const std::string &systemRoot) : systemRoot_(systemRoot)
 {
@@ -81,11 +79,8 @@ WestonSession::WestonSession(const std::string &systemRoot) : systemRoot_(system
 void WestonSession::makeRuntimeDir() const
 {
     mkdir(runtimeDir_.c_str(), 0700);
-    if (systemRoot_.empty())
-        return;
-    const passwd *nobody = getpwnam("nobody");
-    if (!nobody || chown(runtimeDir_.c_str(), nobody->pw_uid, nobody->pw_gid) != 0)
-        throw std::runtime_error("cannot give " + runtimeDir_ + " to nobody");
+    if (!systemRoot_.empty())
+        giveToSessionUser(runtimeDir_);
 }
 
 WestonSession::~WestonSession()
@@ -142,17 +137,10 @@ std::vector<std::string>
 WestonSession::westonInTheRoot(const std::vector<std::string> &arguments) const
 {
     const std::string inside = ROOT_RUNTIME_DIR;
-    std::vector<std::string> command = {"env",
-                                        "-i",
-                                        "PATH=/usr/bin:/bin",
-                                        "HOME=/tmp",
-                                        "XDG_RUNTIME_DIR=" + inside,
-                                        "XDG_CONFIG_HOME=" + inside + "/config",
-                                        "XCURSOR_PATH=" + inside + "/icons",
-                                        "XCURSOR_THEME=marker",
-                                        "DISPLAY=" + x_.displayName()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return namespaces_->around(command);
+    return namespaces_->around(withRootEnvironment(
+        {"XDG_CONFIG_HOME=" + inside + "/config", "XCURSOR_PATH=" + inside + "/icons",
+         "XCURSOR_THEME=marker", "DISPLAY=" + x_.displayName()},
+        arguments));
 }
 
 void WestonSession::startWeston(bool debugProtocols)
