@@ -122,7 +122,7 @@ void MutterSession::startCompositor()
     if (!systemRoot_.empty()) {
         x_.emplace();
         x_->startServer(Server::Xvfb);
-        shareXServer();
+        x_->shareInto(logDir_ + "/tmp");
     }
     setUpWithOneRetry(
         logDir_, [&] { startServices(); },
@@ -294,20 +294,6 @@ void MutterSession::startServices()
     // The keyboard's first press reaches no client (mutter sets the keymap of the virtual
     // keyboard with it): spent here, before any window has the focus.
     pressKey(KEY_LEFTSHIFT);
-}
-
-// The X server's socket is a hard link (the session's folder and /tmp lie on one file system); its
-// lock file as the X server writes it, with its process id, which mutter finds alive.
-void MutterSession::shareXServer()
-{
-    const std::string number = x_->displayName().substr(1);
-    const std::string sockets = logDir_ + "/tmp/.X11-unix";
-    fs::create_directories(sockets);
-    fs::permissions(sockets, fs::perms::all | fs::perms::sticky_bit);
-    fs::create_hard_link("/tmp/.X11-unix/X" + number, sockets + "/X" + number);
-    char lock[16];
-    std::snprintf(lock, sizeof lock, "%10d\n", static_cast<int>(x_->serverPid()));
-    std::ofstream(logDir_ + "/tmp/.X" + number + "-lock") << lock;
 }
 
 void MutterSession::startNested()

@@ -89,9 +89,6 @@ class MutterSession
     // With a root, the rest of startServices once the bus runs: the root's mutter nested on the
     // X server, and the pointer shown where the X server has it.
     void startNested();
-    // The X server's socket where the root's mutter finds it, in the /tmp the root shares, with a
-    // lock file that keeps mutter's Xwayland off its number.
-    void shareXServer();
     void stopServices();
     void sendInput(const std::string &line);
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;

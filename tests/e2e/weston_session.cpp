@@ -55,7 +55,6 @@ const std::vector<std::string> CURSOR_NAMES = {"left_ptr",
 // How far one motion of a drag goes: a hand's mouse moves a few pixels an event.
 constexpr int DRAG_STEP = 10;
 constexpr Seconds DRAG_PACE = 200ms, DRAG_SETTLING = 400ms;
-// Where the session's runtime directory is, seen from inside a system root.
 
 WestonSession::WestonSession(const std::string &systemRoot) : systemRoot_(systemRoot)
 {
@@ -122,17 +121,6 @@ void WestonSession::startCompositor(bool debugProtocols)
         });
 }
 
-// A hard link: the session's folder and /tmp lie on one file system.
-void WestonSession::shareXServer() const
-{
-    const std::string number = x_.displayName().substr(1);
-    const std::string inside = logDir_ + "/tmp/.X11-unix";
-    fs::create_directories(inside);
-    fs::permissions(inside, fs::perms::all | fs::perms::sticky_bit);
-    fs::remove(inside + "/X" + number);
-    fs::create_hard_link("/tmp/.X11-unix/X" + number, inside + "/X" + number);
-}
-
 std::vector<std::string>
 WestonSession::westonInTheRoot(const std::vector<std::string> &arguments) const
 {
@@ -169,7 +157,7 @@ void WestonSession::startWeston(bool debugProtocols)
     if (debugProtocols)
         arguments.push_back("--debug");
     if (rooted) {
-        shareXServer();
+        x_.shareInto(logDir_ + "/tmp");
         compositor_ = spawn(westonInTheRoot(arguments), variables, logDir_ + "/weston", -1, true);
         namespaces_->heldBy(compositor_);
     } else {

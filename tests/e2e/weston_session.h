@@ -94,9 +94,7 @@ class WestonSession
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     // With a root: the runtime directory, the root's /run/user, given to weston's user, nobody.
     void makeRuntimeDir() const;
-    // With a root: the X server's socket also in the root's /tmp, where weston, in its network
-    // namespace, finds it; and weston's command line there, with an environment of the root's.
-    void shareXServer() const;
+    // With a root: weston's command line in the root, with an environment of the root's.
     std::vector<std::string> westonInTheRoot(const std::vector<std::string> &arguments) const;
 
     XSession x_;

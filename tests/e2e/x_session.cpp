@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -574,6 +575,20 @@ Rect XSession::frameExtents()
         return Rect{0, 0, 0, 0};
     return Rect{static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                 static_cast<int>(v[3])};
+}
+
+void XSession::shareInto(const std::string &tmp) const
+{
+    const std::string number = displayName_.substr(1);
+    const std::string sockets = tmp + "/.X11-unix";
+    std::filesystem::create_directories(sockets);
+    std::filesystem::permissions(sockets,
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    std::filesystem::remove(sockets + "/X" + number);
+    std::filesystem::create_hard_link("/tmp/.X11-unix/X" + number, sockets + "/X" + number);
+    char lock[16];
+    std::snprintf(lock, sizeof lock, "%10d\n", static_cast<int>(server_));
+    std::ofstream(tmp + "/.X" + number + "-lock") << lock;
 }
 
 bool XSession::managed()

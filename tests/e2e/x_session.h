@@ -71,7 +71,10 @@ class XSession
     ProgramRun waitForExit(Seconds deadline = DEADLINE);
     bool programRunning();
     pid_t programPid() const { return program_; }
-    pid_t serverPid() const { return server_; }
+    // The server's socket, and its lock file with its process id, also in another /tmp: that of
+    // a compositor in namespaces of its own, whose Xwayland then takes another display number. A
+    // hard link: that folder and /tmp must lie on one file system.
+    void shareInto(const std::string &tmp) const;
     const std::string &logDir() const { return logDir_; }
 
     ::Display *display() const { return display_; }
