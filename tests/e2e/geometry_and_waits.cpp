@@ -48,7 +48,7 @@ Rect canvasOnScreen(const Rect &client)
 void pushPointer(const std::function<void(int, int)> &moveBy,
                  const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py)
 {
-    for (int step = 0; step < 20; ++step)
+    for (int motion = 0; motion < PUSH_MOTIONS; ++motion)
         moveBy(dx, dy);
     int lastX = -1, lastY = -1;
     waitUntil([&] {

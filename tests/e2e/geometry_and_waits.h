@@ -44,8 +44,11 @@ Rect expectedCanvas(int width, int height);
 // Where the canvas must be on the screen, for a program window whose drawing area is `client`.
 Rect canvasOnScreen(const Rect &client);
 
-// Pushes the pointer far in one direction in mouse-sized steps, as a hand does, and says where it
-// came to rest. moveBy and where are the session's own hands and eyes (X11 or Wayland).
+// How many mouse-sized motions a push is made of.
+constexpr int PUSH_MOTIONS = 20;
+// Pushes the pointer in one direction in PUSH_MOTIONS motions of (dx, dy), as a hand does, and
+// says where it came to rest. moveBy and where are the session's own hands and eyes (X11 or
+// Wayland).
 void pushPointer(const std::function<void(int, int)> &moveBy,
                  const std::function<void(int &, int &)> &where, int dx, int dy, int &px, int &py);
 

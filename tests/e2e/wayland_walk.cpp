@@ -21,8 +21,11 @@ constexpr Seconds SETTLING = 700ms;
 constexpr int FAR_BELOW_WIDTH = 200, FAR_BELOW_HEIGHT = 100;
 // The normal window the program starts with, and where the minimum's step takes it back to.
 constexpr int NORMAL_WIDTH = 800, NORMAL_HEIGHT = 600;
-// One of the twenty motions of a push: far past any edge.
+// One of the motions of a push: far past any edge.
 constexpr int PUSH = 100;
+// Where a freed pointer is pushed to: this far below the canvas, within the window's bottom bar
+// where the program's own cursor shows it.
+constexpr int PAST_THE_CANVAS = 40;
 
 enum class Want {
     Normal,     // a normal window of the step's size, centred where the compositor tells
@@ -385,11 +388,14 @@ std::string pointerHeldProblem(const WaylandLane &lane, ShownWindow &window, int
 std::string pointerFreedProblem(const WaylandLane &lane, const Rect &c)
 {
     lane.press("Tab");
+    // Not to the screen's edge: weston 14 draws the cursor at the nearest pixel, and on the
+    // output's last row (y 1079.996 of 1080) at none.
+    const int motion = (c.h / 2 + PAST_THE_CANVAS + PUSH_MOTIONS - 1) / PUSH_MOTIONS;
     int px = 0, py = 0;
     if (waitUntil([&] {
             // From the canvas's middle: the compositor may let go elsewhere than it held.
             lane.warpTo(c.x + c.w / 2, c.y + c.h / 2);
-            pushPointer(lane.moveBy, whereThePointerIs(lane), 0, PUSH, px, py);
+            pushPointer(lane.moveBy, whereThePointerIs(lane), 0, motion, px, py);
             return py > c.y + c.h - 1;
         }))
         return "";
