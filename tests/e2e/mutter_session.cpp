@@ -57,12 +57,10 @@ MutterSession::MutterSession(Xwayland xwayland, const std::string &systemRoot)
     fs::create_directories(logDir_ + "/home");
 }
 
-void MutterSession::makeRuntimeDir()
+void MutterSession::makeRuntimeDir() const
 {
     // Private: Wayland clients and PipeWire refuse a runtime directory others can read.
     mkdir(runtimeDir_.c_str(), 0700);
-    if (!systemRoot_.empty())
-        giveToSessionUser(runtimeDir_);
 }
 
 void MutterSession::stopServices()
@@ -464,12 +462,7 @@ void MutterSession::keep(const Screenshot &shot, const std::string &name) const
 
 bool MutterSession::pointer(int &x, int &y)
 {
-    const Screenshot shot = screenshot();
-    for (y = 0; y < shot.height; ++y)
-        for (x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == POINTER_MARKER)
-                return true;
-    return false;
+    return pointerInPicture(screenshot(), x, y);
 }
 
 int MutterSession::titleBarHeight()

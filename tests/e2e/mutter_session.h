@@ -94,8 +94,8 @@ class MutterSession
     std::vector<std::string> environment(const std::vector<std::string> &extra = {}) const;
     // Where mutter's settings are, on the host.
     std::string configDir() const;
-    // The runtime directory, made anew (for the retry), nobody's with a root.
-    void makeRuntimeDir();
+    // The runtime directory, made anew (for the retry); startServices gives it to nobody.
+    void makeRuntimeDir() const;
     // mutter's command line and, with a root, an environment of the root's alone around it.
     std::vector<std::string> compositorCommand() const;
     // The index of the newest complete frame the screen cast wrote, -1 if none.

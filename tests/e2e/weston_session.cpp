@@ -299,12 +299,7 @@ void WestonSession::keepScreenshot(const std::string &name)
 
 bool WestonSession::pointer(int &x, int &y)
 {
-    const Screenshot shot = screenshot();
-    for (y = 0; y < shot.height; ++y)
-        for (x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == POINTER_MARKER)
-                return true;
-    return false;
+    return pointerInPicture(screenshot(), x, y);
 }
 
 std::vector<unsigned char> WestonSession::toolScreenshotRgba(int &width, int &height)
